@@ -1,0 +1,6 @@
+set(architecture armhf)
+set(triplet arm-linux-gnueabihf)
+set(CMAKE_SYSTEM_PROCESSOR arm)
+set(CMAKE_C_FLAGS_INIT -mfpu=neon)
+set(CMAKE_CXX_FLAGS_INIT -mfpu=neon)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)

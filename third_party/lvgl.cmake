@@ -1,0 +1,13 @@
+kelv_require_sources(LVGL_SOURCE_DIR)
+pkg_check_modules(freetype2 REQUIRED QUIET IMPORTED_TARGET GLOBAL freetype2)
+
+file(GLOB_RECURSE sources ${LVGL_SOURCE_DIR}/src/*.c)
+kelv_patch(lvgl sources)
+
+add_library(lvgl STATIC EXCLUDE_FROM_ALL ${sources})
+target_include_directories(lvgl SYSTEM PUBLIC ${LVGL_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(lvgl PUBLIC LV_CONF_INCLUDE_SIMPLE)
+# -fwrapv: LVGL adds and multiplies whatever coordinates a script gives it.
+target_compile_options(lvgl PRIVATE -fwrapv -w)
+target_link_libraries(lvgl PRIVATE PkgConfig::freetype2)
+kelv_hide_symbols(lvgl)
