@@ -1,0 +1,51 @@
+// platform.so: what scripts get from the device outside the modules, and the simulation's controls.
+
+#include <kelv/export.h>
+#include <kelv/owners.h>
+
+#include <vector>
+
+#include "platform/sim/core/device.h"
+#include "platform/sim/core/faults.h"
+#include "platform/sim/module/controls.h"
+
+namespace kelv::sim {
+namespace {
+
+using script::Args;
+using script::method;
+
+std::vector<JSCFunctionListEntry>& exports() {
+    static Immortal<std::vector<JSCFunctionListEntry>> all;
+    return *all;
+}
+
+void failCallControl(const Args& args) {
+    failCall(args.text(0).view(), args[1].isPresent() ? args.int32(1) : 1, args.int32(2));
+}
+
+int callCountControl(const Args& args) { return callCount(args.text(0).view()); }
+
+const Controls controls{
+    method<root>("root", 0),
+    method<failCallControl>("failCall", 3),
+    method<callCountControl>("callCount", 1),
+};
+
+int initModule(JSContext* ctx, JSModuleDef* module) {
+    return JS_SetModuleExportList(ctx, module, exports().data(), static_cast<int>(exports().size()));
+}
+
+}  // namespace
+
+Controls::Controls(std::initializer_list<JSCFunctionListEntry> functions) {
+    exports().insert(exports().end(), functions);
+}
+
+extern "C" KELV_EXPORT JSModuleDef* js_init_module(JSContext* ctx, const char* name) {
+    JSModuleDef* module = JS_NewCModule(ctx, name, initModule);
+    if (module) JS_AddModuleExportList(ctx, module, exports().data(), static_cast<int>(exports().size()));
+    return module;
+}
+
+}  // namespace kelv::sim
