@@ -153,3 +153,9 @@ export function start(command, { env, cwd } = {}) {
 export function startScript(source, { args = [], ...options } = {}) {
     return start([...hostCommand, writeFile(scratchPath(".js"), source), ...args], options);
 }
+
+// The methods of an object's class in their order, with their declared lengths: "open/1 close/0".
+export function methodsOf(object) {
+    const names = Object.getOwnPropertyNames(Object.getPrototypeOf(object));
+    return names.map((name) => `${name}/${object[name].length}`).join(" ");
+}
