@@ -5,7 +5,10 @@ block()
     set(PROJECT_VERSION 3.0.8)
     set(GIT_BRANCH release)
     set(GIT_TAG v${PROJECT_VERSION})
-    configure_file(${LIBOSDP_SOURCE_DIR}/src/osdp_config.h.in libosdp/osdp_config.h)
+    file(READ ${LIBOSDP_SOURCE_DIR}/src/osdp_config.h.in config)
+    # One damaged frame takes a device offline, and by default its door would stay dead for five minutes.
+    string(REGEX REPLACE "(OSDP_ONLINE_RETRY_WAIT_MAX_MS +)[^\n]+" "\\1(1000)" config "${config}")
+    file(CONFIGURE OUTPUT libosdp/osdp_config.h CONTENT "${config}" @ONLY)
 endblock()
 file(CONFIGURE OUTPUT libosdp/osdp_export.h CONTENT "#define OSDP_EXPORT\n")
 
@@ -22,6 +25,7 @@ target_include_directories(libosdp SYSTEM
     PRIVATE ${LIBOSDP_SOURCE_DIR}/src ${LIBOSDP_SOURCE_DIR}/utils/include)
 # Without mbedTLS the secure channel would draw its challenges from an unseeded rand().
 target_compile_definitions(libosdp PRIVATE CONFIG_OSDP_USE_MBEDTLS)
-target_compile_options(libosdp PRIVATE -w)
+# -fwrapv: it shifts a peer's bytes into the sign bit.
+target_compile_options(libosdp PRIVATE -w -fwrapv)
 target_link_libraries(libosdp PRIVATE mbedcrypto)
 kelv_hide_symbols(libosdp)
