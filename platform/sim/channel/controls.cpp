@@ -3,6 +3,7 @@
 #include <kelv/channel.h>
 
 #include "platform/sim/channel/tty.h"
+#include "platform/sim/channel/udp.h"
 
 namespace kelv::sim {
 namespace {
@@ -52,10 +53,22 @@ std::optional<Value> channelReceive(const Args& args) {
     return Value(args.context(), JS_NewArrayBufferCopy(args.context(), buffer, count));
 }
 
+Value udpConfig(const Args& args) {
+    const kelv_udp_config config = lastUdpConfig();
+    Value result = Value::object(args.context());
+    result.set("group_ip", config.group_ip).set("group_port", config.group_port).set("ttl", config.ttl);
+    return result;
+}
+
 const Controls controls{
-    method<openChannel>("openChannel", 1),         method<openChannelPty>("openChannelPty", 0),
-    method<openChannelPair>("openChannelPair", 0), method<closeChannel>("closeChannel", 1),
-    method<channelSend>("channelSend", 2),         method<channelReceive>("channelReceive", 1),
+    method<openChannel>("openChannel", 1),
+    method<openChannelPty>("openChannelPty", 0),
+    method<openChannelPair>("openChannelPair", 0),
+    method<closeChannel>("closeChannel", 1),
+    method<channelSend>("channelSend", 2),
+    method<channelReceive>("channelReceive", 1),
+    method<udpConfig>("udpConfig", 0),
+    method<udpDatagramCount>("udpDatagramCount", 0),
 };
 
 }  // namespace
