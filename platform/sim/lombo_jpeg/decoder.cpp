@@ -63,10 +63,7 @@ struct jpeg_fast_decoder {
     }
 
     int readSize(std::span<const uint8_t> jpeg, uint32_t* width, uint32_t* height) {
-        if (setjmp(onError)) return -1;
-        jpeg_abort_decompress(&info);
-        jpeg_mem_src(&info, jpeg.data(), jpeg.size());
-        jpeg_read_header(&info, TRUE);
+        if (!readHeader(jpeg)) return -1;
         *width = info.image_width;
         *height = info.image_height;
         return std::max(*width, *height) <= kLongestSide ? 0 : -1;
@@ -86,6 +83,13 @@ struct jpeg_fast_decoder {
     }
 
 private:
+    bool readHeader(const std::span<const uint8_t>& jpeg) {
+        if (setjmp(onError)) return false;
+        jpeg_abort_decompress(&info);
+        jpeg_mem_src(&info, jpeg.data(), jpeg.size());
+        return jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+    }
+
     bool readPlanes(const jpeg_fast_output& output) {
         if (setjmp(onError)) return false;
         if (info.jpeg_color_space != JCS_GRAYSCALE) info.out_color_space = JCS_YCbCr;
