@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "imaging/image/image.h"
 
@@ -49,19 +50,32 @@ void mirror(const Plane& from, const Plane& to) {
     mirrorPlane(from.data, from.stride, to.data, to.stride, from.width, from.height);
 }
 
-// libyuv transposes U, V pairs only into separate planes, so they go through tiles that stay in the cache.
-void transposePairs(const Plane& from, const Plane& to) {
-    constexpr int kColumns = 32;
-    constexpr int kRows = 256;
-    alignas(16) uint8_t u[kColumns * kRows], v[kColumns * kRows];
-    for (int left = 0; left < from.width; left += kColumns) {
-        for (int top = 0; top < from.height; top += kRows) {
-            const int columns = std::min(kColumns, from.width - left);
-            const int rows = std::min(kRows, from.height - top);
-            libyuv::SplitTransposeUV(from.row(top) + 2 * left, from.stride, u, kRows, v, kRows, columns,
-                                     rows);
-            libyuv::MergeUVPlane(u, kRows, v, kRows, to.row(left) + 2 * top, to.stride, rows, columns);
+// Eight rows of eight U, V pairs. Interleaving the upper rows with the lower ones three times transposes
+// them.
+void transposeBlock(const uint8_t* from, int fromStride, uint8_t* to, int toStride) {
+    using Row = uint16_t __attribute__((vector_size(16)));
+    std::array<Row, 8> rows;
+    for (int i = 0; i < 8; ++i) std::memcpy(&rows[i], from + i * fromStride, sizeof(Row));
+    for (int round = 0; round < 3; ++round) {
+        const auto before = rows;
+        for (int i = 0; i < 4; ++i) {
+            rows[2 * i] = __builtin_shufflevector(before[i], before[i + 4], 0, 8, 1, 9, 2, 10, 3, 11);
+            rows[2 * i + 1] = __builtin_shufflevector(before[i], before[i + 4], 4, 12, 5, 13, 6, 14, 7, 15);
         }
+    }
+    for (int i = 0; i < 8; ++i) std::memcpy(to + i * toStride, &rows[i], sizeof(Row));
+}
+
+// libyuv transposes pairs only into separate planes.
+void transposePairs(const Plane from, const Plane to) {
+    const int blockWidth = from.width / 8 * 8, blockHeight = from.height / 8 * 8;
+    for (int y = 0; y < blockHeight; y += 8) {
+        for (int x = 0; x < blockWidth; x += 8)
+            transposeBlock(from.row(y) + 2 * x, from.stride, to.row(x) + 2 * y, to.stride);
+    }
+    for (int y = 0; y < from.height; ++y) {
+        for (int x = y < blockHeight ? blockWidth : 0; x < from.width; ++x)
+            std::memcpy(to.row(x) + 2 * y, from.row(y) + 2 * x, 2);
     }
 }
 
@@ -76,14 +90,22 @@ void rotate(const Plane& from, const Plane& to, int angle) {
     transpose(from, upsideDown(to));
 }
 
+// Two of libyuv's shortcuts for U, V pairs are faulty. Halving with the linear filter takes a row's first
+// pair from the end of the row above, and quartering with the box filter aborts at some ratios of the
+// heights.
+libyuv::FilterMode chromaFilter(libyuv::FilterMode filter, const Plane& from, const Plane& to) {
+    const bool faulty =
+        (filter == libyuv::kFilterLinear && from.width == 2 * to.width &&
+         from.height % (2 * to.height) == 0) ||
+        (filter == libyuv::kFilterBox && from.width == 4 * to.width && from.height % (4 * to.height) != 0);
+    return faulty ? libyuv::kFilterBilinear : filter;
+}
+
+// The two steps of libyuv's NV12Scale.
 bool scale(const drv_image& from, const drv_image& to, uint32_t filter) {
     const auto mode = static_cast<libyuv::FilterMode>(std::min<uint32_t>(filter, libyuv::kFilterBox));
     const Plane y = luma(from), uv = chroma(from), toY = luma(to), toUv = chroma(to);
     if (std::max({y.width, y.height, toY.width, toY.height}) > kLongestScaledSide) return false;
-    if ((y.width | y.height | toY.width | toY.height) % 2 == 0) {
-        return libyuv::NV12Scale(y.data, y.stride, uv.data, uv.stride, y.width, y.height, toY.data,
-                                 toY.stride, toUv.data, toUv.stride, toY.width, toY.height, mode) >= 0;
-    }
     libyuv::ScalePlane(y.data, y.stride, y.width, y.height, toY.data, toY.stride, toY.width, toY.height,
                        mode);
     if (uv.empty() || toUv.empty()) {
@@ -91,7 +113,7 @@ bool scale(const drv_image& from, const drv_image& to, uint32_t filter) {
         return true;
     }
     return libyuv::UVScale(uv.data, uv.stride, uv.width, uv.height, toUv.data, toUv.stride, toUv.width,
-                           toUv.height, mode) >= 0;
+                           toUv.height, chromaFilter(mode, uv, toUv)) >= 0;
 }
 
 std::array<uint8_t, 3> yuvOf(uint32_t colour) {
