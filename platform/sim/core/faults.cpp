@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace kelv::sim {
 namespace {
@@ -13,6 +14,18 @@ struct Call {
     int count = 0;
     int skip = 0;
     int failures = 0;
+    std::chrono::milliseconds delay{};
+
+    bool nextFails() {
+        ++count;
+        if (skip > 0) {
+            --skip;
+            return false;
+        }
+        if (failures == 0) return false;
+        if (failures > 0) --failures;
+        return true;
+    }
 };
 
 std::mutex mutex;
@@ -32,17 +45,19 @@ void failCall(std::string_view name, int times, int skip) {
     call.skip = skip;
 }
 
-bool fails(std::string_view name) {
+void delayCall(std::string_view name, int milliseconds) {
     const std::scoped_lock lock(mutex);
+    callNamed(name).delay = std::chrono::milliseconds(milliseconds);
+}
+
+bool fails(std::string_view name) {
+    std::unique_lock lock(mutex);
     Call& call = callNamed(name);
-    ++call.count;
-    if (call.skip > 0) {
-        --call.skip;
-        return false;
-    }
-    if (call.failures == 0) return false;
-    if (call.failures > 0) --call.failures;
-    return true;
+    const bool failed = call.nextFails();
+    const auto delay = call.delay;
+    lock.unlock();
+    std::this_thread::sleep_for(delay);
+    return failed;
 }
 
 int callCount(std::string_view name) {

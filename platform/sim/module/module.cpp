@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/sim/core/clock.h"
 #include "platform/sim/core/device.h"
 #include "platform/sim/core/faults.h"
 #include "platform/sim/module/controls.h"
@@ -26,10 +27,19 @@ void failCallControl(const Args& args) {
 
 int callCountControl(const Args& args) { return callCount(args.text(0).view()); }
 
+void delayCallControl(const Args& args) { delayCall(args.text(0).view(), args.int32(1)); }
+
+void stopClockControl(const Args& args) {
+    const double milliseconds = args[0].number();
+    stopClockAt(milliseconds > 0 && milliseconds < 0x1p53 ? static_cast<int64_t>(milliseconds) : 0);
+}
+
 const Controls controls{
     method<root>("root", 0),
     method<failCallControl>("failCall", 3),
     method<callCountControl>("callCount", 1),
+    method<delayCallControl>("delayCall", 2),
+    method<stopClockControl>("stopClockAt", 1),
 };
 
 int initModule(JSContext* ctx, JSModuleDef* module) {
