@@ -66,7 +66,7 @@ export function throws(action, pattern, note) {
 
 // Polls until `condition` gives something truthy, and returns that.
 export async function until(condition, note = String(condition), timeout = 60_000) {
-    for (const deadline = Date.now() + timeout; Date.now() < deadline; await os.sleepAsync(1)) {
+    for (const deadline = os.now() + timeout; os.now() < deadline; await os.sleepAsync(1)) {
         const result = condition();
         if (result) return result;
     }
