@@ -1,0 +1,118 @@
+#include "lvgl/ui/basic/node.h"
+
+#include "lvgl/ui/basic/event.h"
+
+namespace kelv::ui {
+namespace {
+
+Interrupted interruptedBy(lv_event_code_t code) {
+    switch (code) {
+        case LV_EVENT_HIT_TEST ... LV_EVENT_DRAW_PART_END:
+        case LV_EVENT_GET_SELF_SIZE:
+            return Interrupted::kQuestion;
+        case LV_EVENT_SCROLL_BEGIN ... LV_EVENT_SCROLL:
+        case LV_EVENT_CHILD_CHANGED ... LV_EVENT_CHILD_DELETED:
+        case LV_EVENT_SIZE_CHANGED ... LV_EVENT_LAYOUT_CHANGED:
+            return Interrupted::kUpdate;
+        default:
+            return Interrupted::kNothing;
+    }
+}
+
+// A harmless event can come from the handler of a delicate one, so all those in progress count.
+Interrupted interruptedBy(const lv_event_t* event) {
+    Interrupted worst = Interrupted::kNothing;
+    for (; event; event = event->prev) worst = std::max(worst, interruptedBy(event->code));
+    return worst;
+}
+
+}  // namespace
+
+struct Node::Listener {
+    const BasicComponent* owner;
+    uint8_t filter;
+    script::Kept callback;
+    script::Kept userData;
+
+    bool wants(lv_event_code_t code, bool beforeWidget) const {
+        const int wanted = filter & ~LV_EVENT_PREPROCESS;
+        return bool(filter & LV_EVENT_PREPROCESS) == beforeWidget &&
+               (wanted == LV_EVENT_ALL || wanted == code);
+    }
+};
+
+const Node::Ref& Node::of(lv_obj_t* object) {
+    if (!find(object)) {
+        const auto node = std::make_shared<Node>();
+        node->self_ = node;
+        node->live_ = node->remains_ = object;
+        object->user_data = node.get();
+    }
+    return find(object)->self_;
+}
+
+// LVGL has room for 63 callbacks on an object, so all listeners share one for each phase.
+void Node::addListener(const BasicComponent* owner, int code, script::View callback, script::View userData) {
+    listeners_.push_back(
+        std::make_shared<Listener>(owner, uint8_t(code), script::Kept(callback), script::Kept(userData)));
+    const int phase = code & LV_EVENT_PREPROCESS;
+    if (!std::exchange(hooked_[phase != 0], true)) {
+        lv_obj_add_event_cb(live_, EventCallback, lv_event_code_t(LV_EVENT_ALL | phase),
+                            phase ? this : nullptr);
+    }
+}
+
+void Node::removeListeners(const BasicComponent* owner, const script::View* callback) {
+    // Releasing a callback can finalize another component of this object, which comes back here.
+    std::vector<std::shared_ptr<Listener>> removed;
+    std::erase_if(listeners_, [&](const auto& listener) {
+        const bool matches =
+            listener->owner == owner && (!callback || listener->callback.get().isSameObject(*callback));
+        if (matches) removed.push_back(listener);
+        return matches;
+    });
+    for (const auto& listener : removed) listener->callback.reset();  // a dispatch in progress skips it
+}
+
+void Node::dispatch(lv_event_t* event, bool beforeWidget) {
+    std::vector<std::shared_ptr<Listener>> chosen;
+    for (const auto& listener : listeners_) {
+        if (listener->wants(event->code, beforeWidget)) chosen.push_back(listener);
+    }
+    if (chosen.empty()) return;
+
+    const Interruption interruption(interruptedBy(event));
+    for (const auto& listener : chosen) {
+        if (!live_ || !isLive(event->target)) return;
+        if (listener->callback) callListener(listener->callback, listener->userData, event);
+    }
+}
+
+void Node::announceDeletion() {
+    if (std::exchange(announced_, true) || !live_) return;
+    lv_event_t event{};
+    event.target = event.current_target = live_;
+    event.code = LV_EVENT_DELETE;
+    dispatch(&event, true);
+    dispatch(&event, false);
+}
+
+void Node::markDeleted() {
+    live_ = nullptr;
+    std::exchange(listeners_, {});
+}
+
+void Node::objectFreed() {
+    const Ref self = std::move(self_);
+    remains_->user_data = nullptr;
+    remains_ = nullptr;
+    markDeleted();
+    std::exchange(attachments_, {});
+}
+
+void EventCallback(lv_event_t* event) {
+    // Deletions are announced by the node, and LVGL's menu sends this event to objects that live on.
+    if (event->code != LV_EVENT_DELETE) Node::find(event->current_target)->dispatch(event, event->user_data);
+}
+
+}  // namespace kelv::ui

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <lvgl.h>
+
+#include <memory>
+#include <vector>
+
+#include "lvgl/ui/basic/runtime.h"
+
+namespace kelv::ui {
+
+class BasicComponent;
+
+// Whether scripts may delete or move an object. See tree.h.
+enum class Role {
+    kUnknown,  // LVGL made it: a part if it is inside a widget that keeps pointers to its children
+    kFree,
+    kPart,   // its widget cannot do without it
+    kGuest,  // a part that sits outside its widget, which deletes it; it outlives the parent that it has
+};
+
+// Anything that has to live as long as an LVGL object. It is destroyed right after the object and all below
+// it, when LVGL is in the middle of nothing else, so its destructor is the place to forget the object.
+struct Attachment {
+    virtual ~Attachment() = default;
+};
+
+// What the module knows of one LVGL object, shared by all of its components. It outlives the object for as
+// long as a Ref remains, so a Ref is the safe way to remember an object.
+class Node {
+public:
+    using Ref = std::shared_ptr<Node>;
+
+    static const Ref& of(lv_obj_t* object);
+    static Node* find(const lv_obj_t* object) { return static_cast<Node*>(object->user_data); }
+    // False for an object that scripts already see as deleted.
+    static bool isLive(const lv_obj_t* object) { return !find(object) || find(object)->live_; }
+
+    // Null from the moment that its deletion is asked for.
+    lv_obj_t* object() const { return live_; }
+    // Null only once LVGL has freed it.
+    lv_obj_t* remains() const { return remains_; }
+
+    // The object's one T, made on first use.
+    template <class T>
+    T& attachment() {
+        static constinit char kind;
+        for (const auto& [key, value] : attachments_) {
+            if (key == &kind) return static_cast<T&>(*value);
+        }
+        return static_cast<T&>(*attachments_.emplace_back(&kind, std::make_unique<T>()).second);
+    }
+
+    void addListener(const BasicComponent* owner, int code, script::View callback, script::View userData);
+    // Those of `owner` that have this callback, or all of them.
+    void removeListeners(const BasicComponent* owner, const script::View* callback = nullptr);
+    void dispatch(lv_event_t* event, bool beforeWidget);
+
+    // The three steps of a deletion.
+    void announceDeletion();
+    void markDeleted();
+    void objectFreed();
+
+    bool isBeingDeleted() const { return announced_; }
+
+    Role role = Role::kUnknown;
+    BasicComponent* creator = nullptr;  // the one component that has a script object
+
+private:
+    struct Listener;
+
+    Ref self_;  // the LVGL object's reference
+    lv_obj_t* live_ = nullptr;
+    lv_obj_t* remains_ = nullptr;
+    bool announced_ = false;
+    bool hooked_[2] = {};  // after and before the widget's own handler
+    std::vector<std::shared_ptr<Listener>> listeners_;
+    std::vector<std::pair<const void*, std::unique_ptr<Attachment>>> attachments_;
+};
+
+template <class T>
+T& attachmentOf(lv_obj_t* object) {
+    return Node::of(object)->attachment<T>();
+}
+
+inline lv_obj_t* objectOf(const Node::Ref& node) { return node ? node->object() : nullptr; }
+
+extern "C" KELV_EXPORT void EventCallback(lv_event_t* event);
+
+}  // namespace kelv::ui

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <kelv/export.h>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+#include "script/kept.h"
+
+// The context of the script that called init(), in which every callback runs and every object is made.
+extern "C" KELV_EXPORT JSContext* mainCtx;
+
+// LVGL calls scripts from the middle of its own work, and cannot bear everything that they may ask for there.
+// Two rules make all of it safe:
+//  - Nothing is freed while LVGL is on the stack. Objects and memory go once the outermost call returns.
+//  - While LVGL draws, lays out or scrolls, calls that change something wait until it has finished.
+namespace kelv::ui {
+
+// What LVGL was doing when it called the script code that is now running.
+enum class Interrupted {
+    kNothing,
+    kUpdate,    // it is announcing a change of size, style, children or scroll position
+    kQuestion,  // it is drawing, or measuring an object
+};
+
+struct Runtime {
+    bool running = false;
+    unsigned generation = 0;  // counts LVGL's shutdowns, each of which frees all that it handed out
+    int depth = 0;
+    Interrupted interrupted = Interrupted::kNothing;
+    bool hasPendingWork = false;
+};
+
+inline constinit Runtime runtime;
+
+// Spans a stretch in which LVGL may be on the stack.
+class Scope {
+public:
+    Scope() { ++runtime.depth; }
+    Scope(const Scope&) = delete;
+    ~Scope() { --runtime.depth; }
+};
+
+class Interruption : Scope {
+public:
+    explicit Interruption(Interrupted what) { runtime.interrupted = std::max(outer_, what); }
+    ~Interruption() { runtime.interrupted = outer_; }
+
+private:
+    const Interrupted outer_ = runtime.interrupted;
+};
+
+// Runs `task` as soon as LVGL is no longer interrupted, after those postponed before it.
+void postpone(std::function<void()> task);
+bool hasPostponed();
+
+// Runs `task` once LVGL is off the stack.
+void whenIdle(std::function<void()> task);
+
+// Does what has been waiting, as far as it is safe now.
+void runPendingWork();
+inline void settle() {
+    if (runtime.hasPendingWork) [[unlikely]]
+        runPendingWork();
+}
+
+// Memory that LVGL reads through a pointer. A replaced value lasts until LVGL is off the stack.
+template <class T>
+class Held {
+public:
+    T& replace(T value) {
+        release();
+        return *(value_ = std::make_shared<T>(std::move(value)));
+    }
+
+    void release() {
+        if (value_) whenIdle([old = std::move(value_)] {});
+    }
+
+    explicit operator bool() const { return value_ != nullptr; }
+    T& operator*() const { return *value_; }
+    T* operator->() const { return value_.get(); }
+
+private:
+    std::shared_ptr<T> value_;
+};
+
+// Calls `function`, if it is one, with null as `this`, and prints what it throws.
+void callScript(const script::Kept& function, std::initializer_list<JSValueConst> arguments);
+
+}  // namespace kelv::ui

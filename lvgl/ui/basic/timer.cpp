@@ -1,0 +1,82 @@
+#include <csignal>
+
+#include "lvgl/ui/basic/binding.h"
+
+namespace kelv::ui {
+
+extern "C" KELV_EXPORT void timerCb(lv_timer_t* timer);
+extern "C" KELV_EXPORT void handler(int signal);
+
+namespace {
+
+volatile std::sig_atomic_t g_quit = 0;
+unsigned currentStep = 0;
+
+struct Timer final : Record {
+    static constexpr JSClassID& kClassId = NativeTimerClassId;
+
+    Timer(View function, uint32_t period, View data)
+        : timer(lv_timer_create(timerCb, period, this)), callback(function), userData(data) {}
+    ~Timer() override { stop(); }
+
+    void stop() {
+        if (timer && isCurrent()) lv_timer_del(timer);
+        timer = nullptr;
+        callback.reset();
+        userData.reset();
+    }
+
+    lv_timer_t* timer;
+    script::Kept callback;
+    script::Kept userData;
+    unsigned lastStep = currentStep;
+};
+
+Value lvTimerCreate(Object callback, uint32_t period, View userData) {
+    return newObject<Timer>(callback, period, userData);
+}
+
+int lvTimerDel(const Args& args) {
+    if (Timer* timer = recordOf<Timer>(args[0])) timer->stop();
+    return 0;
+}
+
+int step() {
+    static bool stepping = false;
+    if (!runtime.running) return LV_DISP_DEF_REFR_PERIOD;
+    if (stepping || runtime.interrupted != Interrupted::kNothing) return 1;
+    stepping = true;
+    ++currentStep;
+    const uint32_t wait = lv_timer_handler();
+    stepping = false;
+    settle();
+    return int(std::min<uint32_t>(wait, INT32_MAX));  // LVGL's "no timer" would read as the signal to stop
+}
+
+int lvTimerHandler() {
+    std::signal(SIGINT, handler);
+    const int wait = step();
+    return g_quit ? -1 : wait;
+}
+
+constexpr Method kStatics[] = {
+    function<lvTimerCreate, kChecked>("lvTimerCreate", 2),
+    script::method<lvTimerDel>("lvTimerDel", 1),
+    script::method<lvTimerHandler>("lvTimerHandler", 1),
+};
+
+}  // namespace
+
+constinit const Class NativeTimer{.statics = kStatics};
+
+// The callback may delete the timer, so nothing touches it afterwards.
+void timerCb(lv_timer_t* lvglTimer) {
+    auto& timer = *static_cast<Timer*>(lvglTimer->user_data);
+    // LVGL starts its pass over whenever a timer is made or deleted, which a short one could do for ever.
+    if (std::exchange(timer.lastStep, currentStep) == currentStep || !timer.userData) return;
+    callScript(timer.callback, {timer.userData.get().raw()});
+}
+
+void handler(int) { g_quit = 1; }
+
+}  // namespace kelv::ui

@@ -1,0 +1,234 @@
+#include "lvgl/ui/basic/tree.h"
+
+#include <algorithm>
+#include <span>
+
+#include "lvgl/ui/basic/intercept.h"
+
+KELV_INTERCEPTS(lv_obj_del);
+KELV_INTERCEPTS(_lv_obj_destruct);
+
+namespace kelv::ui {
+namespace {
+
+// LVGL walks the tree by recursion.
+constexpr int kMaxDepth = 200;
+
+// These keep pointers to the objects that they build inside themselves, or find them by position.
+constexpr const lv_obj_class_t* kComposites[] = {
+    &lv_calendar_class, &lv_dropdownlist_class, &lv_menu_class,     &lv_msgbox_class, &lv_roller_class,
+    &lv_spinbox_class,  &lv_tabview_class,      &lv_textarea_class, &lv_win_class,
+};
+
+bool freeing = false;
+int awaitingFree = 0;
+
+std::span<lv_obj_t*> childrenOf(const lv_obj_t* object) {
+    if (!object->spec_attr) return {};
+    return {object->spec_attr->children, object->spec_attr->child_cnt};
+}
+
+Role roleOf(const lv_obj_t* object) {
+    if (object->class_p == &lv_dropdownlist_class) return Role::kGuest;
+    return Node::find(object) ? Node::find(object)->role : Role::kUnknown;
+}
+
+bool isLayer(const lv_obj_t* object) { return object == lv_layer_top() || object == lv_layer_sys(); }
+
+bool isOnDisplay(const lv_obj_t* object) {
+    return isLayer(object) || object == lv_scr_act() || object == lv_disp_get_default()->scr_to_load;
+}
+
+bool isWithin(const lv_obj_t* object, const lv_obj_t* ancestor) {
+    return object && (object == ancestor || isWithin(object->parent, ancestor));
+}
+
+int depthOf(const lv_obj_t* object) { return object ? 1 + depthOf(object->parent) : 0; }
+
+int heightOf(const lv_obj_t* object) {
+    int below = 0;
+    for (const lv_obj_t* child : childrenOf(object)) below = std::max(below, heightOf(child));
+    return 1 + below;
+}
+
+// The object and all that dies with it, parents first.
+void collect(lv_obj_t* object, std::vector<Node::Ref>& nodes) {
+    if (Node::find(object)) nodes.push_back(Node::of(object));
+    for (lv_obj_t* child : childrenOf(object)) {
+        if (roleOf(child) != Role::kGuest) collect(child, nodes);
+    }
+}
+
+// Listeners may move and create objects, so the tree is walked afresh after them.
+void markDeleted(lv_obj_t* object) {
+    std::vector<Node::Ref> nodes;
+    collect(Node::of(object)->remains(), nodes);
+    for (const auto& node : nodes) {
+        if (isWithin(node->object(), object)) node->announceDeletion();
+    }
+    nodes.clear();
+    collect(object, nodes);
+    for (const auto& node : nodes) node->markDeleted();
+}
+
+// Takes the object out of the layout for a listener that goes on working.
+void hideUntilFreed(lv_obj_t* object) {
+    if (runtime.depth > 1 && runtime.interrupted == Interrupted::kNothing) {
+        lv_obj_add_flag(object, LV_OBJ_FLAG_HIDDEN);
+    }
+}
+
+void rehouseGuests(lv_obj_t* object) {
+    for (uint32_t index = lv_obj_get_child_cnt(object); index--;) {
+        lv_obj_t* child = lv_obj_get_child(object, index);
+        if (roleOf(child) == Role::kGuest && Node::isLive(child)) {
+            lv_obj_add_flag(child, LV_OBJ_FLAG_HIDDEN);
+            lv_obj_set_parent(child, lv_layer_sys());
+        } else {
+            rehouseGuests(child);
+        }
+    }
+}
+
+// lv_obj_del lays the whole screen out, which is slow among many deletions and unsafe inside another.
+void freeWithoutLayout(lv_obj_t* object) {
+    lv_obj_t* screen = lv_obj_get_screen(object);
+    const bool isItsScreen = screen == object;
+    screen->scr_layout_inv = false;
+    __real_lv_obj_del(object);
+    if (!isItsScreen) screen->scr_layout_inv = true;
+}
+
+void freeDeletedChildren(lv_obj_t* object) {
+    std::vector<Node::Ref> deleted;
+    for (lv_obj_t* child : childrenOf(object)) {
+        if (!Node::isLive(child)) deleted.push_back(Node::of(child));
+    }
+    for (const auto& node : deleted) rehouseGuests(node->remains());
+    if (deleted.size() == lv_obj_get_child_cnt(object)) return lv_obj_clean(object);
+    for (const auto& node : deleted) {
+        if (node->remains()) freeWithoutLayout(node->remains());
+    }
+    lv_obj_scroll_to(object, 0, 0, LV_ANIM_OFF);
+}
+
+void freeObject(lv_obj_t* object) {
+    rehouseGuests(object);
+    __real_lv_obj_del(object);
+}
+
+void freeWhenIdle(lv_obj_t* object, void (*release)(lv_obj_t*)) {
+    ++awaitingFree;
+    whenIdle([node = Node::of(object), release] {
+        const Interruption interruption(Interrupted::kUpdate);
+        freeing = true;
+        if (node->remains()) release(node->remains());
+        freeing = false;
+        --awaitingFree;
+    });
+}
+
+bool beginDeletion(lv_obj_t* object) {
+    if (!Node::isLive(object) || Node::of(object)->isBeingDeleted()) return false;
+    markDeleted(object);
+    hideUntilFreed(object);
+    return true;
+}
+
+void moveToIndex(lv_obj_t* object, int32_t index) {
+    if (object->parent && !isPart(object)) lv_obj_move_to_index(object, index);
+}
+
+}  // namespace
+
+lv_obj_t* withRole(Role role, lv_obj_t* object) {
+    if (object) Node::of(object)->role = role;
+    return object;
+}
+
+bool isPart(const lv_obj_t* object) {
+    if (const Role role = roleOf(object); role != Role::kUnknown) return role != Role::kFree;
+    const lv_obj_t* parent = object->parent;
+    return parent && (std::ranges::count(kComposites, parent->class_p) || isPart(parent));
+}
+
+bool acceptsChildren(const lv_obj_t* parent) {
+    // A tile view takes each of its children for a tile, and a tab view each of its content's for a tab.
+    const lv_obj_t* above = parent->parent;
+    const bool holdsTabs =
+        above && above->class_p == &lv_tabview_class && lv_obj_get_child(above, 1) == parent;
+    return parent->class_p != &lv_tileview_class && !holdsTabs && depthOf(parent) < kMaxDepth;
+}
+
+bool isScreen(const lv_obj_t* object) { return !object->parent && !isLayer(object); }
+
+void deleteObject(lv_obj_t* object) {
+    if (!isPart(object) && !isOnDisplay(object) && beginDeletion(object)) freeWhenIdle(object, freeObject);
+}
+
+void deleteChildren(lv_obj_t* object) {
+    std::vector<Node::Ref> children;
+    for (lv_obj_t* child : childrenOf(object)) {
+        if (!isPart(child)) children.push_back(Node::of(child));
+    }
+    for (const auto& child : children) {
+        if (child->object() && child->object()->parent == object) beginDeletion(child->object());
+    }
+    freeWhenIdle(object, freeDeletedChildren);
+}
+
+bool moveToParent(lv_obj_t* object, lv_obj_t* parent) {
+    if (!object->parent || isPart(object) || Node::of(object)->isBeingDeleted()) return false;
+    if (!acceptsChildren(parent) || isWithin(parent, object)) return false;
+    if (depthOf(parent) + heightOf(object) > kMaxDepth) return false;
+    lv_obj_set_parent(withRole(Role::kFree, object), parent);
+    return true;
+}
+
+void moveToFront(lv_obj_t* object) { moveToIndex(object, -1); }
+
+void moveToBack(lv_obj_t* object) {
+    if (!object->parent) return;
+    const auto siblings = childrenOf(object->parent);
+    const auto keepsItsPlace = [](const lv_obj_t* sibling) {
+        return isPart(sibling) && roleOf(sibling) != Role::kGuest;
+    };
+    moveToIndex(object, std::ranges::find_if_not(siblings, keepsItsPlace) - siblings.begin());
+}
+
+uint32_t childCount(const lv_obj_t* object) {
+    return awaitingFree ? std::ranges::count_if(childrenOf(object), Node::isLive)
+                        : lv_obj_get_child_cnt(object);
+}
+
+uint32_t childIndex(const lv_obj_t* object) {
+    const uint32_t index = lv_obj_get_index(object);
+    if (!awaitingFree || !object->parent) return index;
+    return std::ranges::count_if(childrenOf(object->parent).first(index), Node::isLive);
+}
+
+void removeDisplay(lv_disp_t* display) {
+    const Interruption interruption(Interrupted::kUpdate);
+    freeing = true;
+    lv_disp_remove(display);
+    freeing = false;
+}
+
+}  // namespace kelv::ui
+
+using namespace kelv::ui;
+
+void __wrap_lv_obj_del(lv_obj_t* object) {
+    const Interruption interruption(Interrupted::kUpdate);
+    if (freeing) {  // a destructor deletes what its widget kept elsewhere
+        markDeleted(object);
+        freeWithoutLayout(object);
+    } else if (beginDeletion(object)) {
+        freeWhenIdle(object, freeObject);
+    }
+}
+
+void __wrap__lv_obj_destruct(lv_obj_t* object) {
+    __real__lv_obj_destruct(object);
+    if (Node* node = Node::find(object)) node->objectFreed();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "lvgl/ui/basic/node.h"
+
+// Changes to the object tree, refused where LVGL would not survive them. A deleted object is gone for scripts
+// at once, and freed when LVGL is off the stack; LVGL's own calls of lv_obj_del take the same way.
+namespace kelv::ui {
+
+// Sets the object's role and hands it on. A method that creates an object inside a widget says with this
+// whether scripts may delete it.
+lv_obj_t* withRole(Role role, lv_obj_t* object);
+
+// Whether the widget that it belongs to needs it where it is.
+bool isPart(const lv_obj_t* object);
+
+// Whether scripts may put an object of their own into `parent`.
+bool acceptsChildren(const lv_obj_t* parent);
+
+bool isScreen(const lv_obj_t* object);
+
+void deleteObject(lv_obj_t* object);
+void deleteChildren(lv_obj_t* object);
+bool moveToParent(lv_obj_t* object, lv_obj_t* parent);
+void moveToFront(lv_obj_t* object);
+void moveToBack(lv_obj_t* object);
+
+// Deleted objects that LVGL still holds do not count.
+uint32_t childCount(const lv_obj_t* object);
+uint32_t childIndex(const lv_obj_t* object);
+
+// Frees every object of the display along with it.
+void removeDisplay(lv_disp_t* display);
+
+}  // namespace kelv::ui
