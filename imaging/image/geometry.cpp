@@ -90,12 +90,12 @@ void rotate(const Plane& from, const Plane& to, int angle) {
     transpose(from, upsideDown(to));
 }
 
-// Two of libyuv's shortcuts for U, V pairs are faulty. Halving with the linear filter takes a row's first
-// pair from the end of the row above, and quartering with the box filter aborts at some ratios of the
-// heights.
+// Three of libyuv's shortcuts for U, V pairs are faulty. Halving without a filter stretches a row's left half
+// over the whole, halving with the linear filter takes a row's first pair from the end of the row above, and
+// quartering with the box filter aborts at some ratios of the heights.
 libyuv::FilterMode chromaFilter(libyuv::FilterMode filter, const Plane& from, const Plane& to) {
     const bool faulty =
-        (filter == libyuv::kFilterLinear && from.width == 2 * to.width &&
+        (filter <= libyuv::kFilterLinear && from.width == 2 * to.width &&
          from.height % (2 * to.height) == 0) ||
         (filter == libyuv::kFilterBox && from.width == 4 * to.width && from.height % (4 * to.height) != 0);
     return faulty ? libyuv::kFilterBilinear : filter;

@@ -62,6 +62,7 @@ TEST_F(Geometry, ScalesWithTheFilterItIsGiven) {
     for (const uint32_t filter : {0u, 1u, 2u, 3u, UINT32_MAX})
         EXPECT_EQ(take(resize(large.get(), 20, 12, filter)), small);
     EXPECT_EQ(take(resize(enlarged(small, 1).get(), 80, 48, KELV_FILTER_NONE)), gridsOf(large.get()));
+    EXPECT_EQ(take(resize(enlarged(small, 2).get(), 20, 12, KELV_FILTER_NONE)), small);
     EXPECT_NE(take(resize(enlarged(small, 1).get(), 80, 48, KELV_FILTER_BILINEAR)), gridsOf(large.get()));
 }
 
