@@ -18,10 +18,11 @@ function(kelv_add_test name)
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     add_test(NAME ${folder}/${name} COMMAND ${ARGN} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
     list(JOIN KELV_HOST_COMMAND "|" host)
+    # intercept_tls_get_addr: GCC 12's leak check can misjudge a module's thread-local block, and crash in it.
     set_property(TEST ${folder}/${name} PROPERTY ENVIRONMENT
         KELV_HOST_COMMAND=${host}
         KELV_BUILD_DIR=${PROJECT_BINARY_DIR}
-        ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:verify_asan_link_order=0
+        ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:verify_asan_link_order=0:intercept_tls_get_addr=0
         UBSAN_OPTIONS=print_stacktrace=1
         TSAN_OPTIONS=halt_on_error=1:allocator_may_return_null=1)
     if(arg_THREADS)
