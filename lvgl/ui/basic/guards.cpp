@@ -3,13 +3,18 @@
 #include <lvgl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "lvgl/ui/basic/intercept.h"
+#include "lvgl/ui/basic/node.h"
 
+KELV_INTERCEPTS(lv_draw_arc);
+KELV_INTERCEPTS(lv_draw_line);
 KELV_INTERCEPTS(lv_draw_mask_radius_init);
 KELV_INTERCEPTS(lv_draw_rect);
 KELV_INTERCEPTS(lv_fs_open);
+KELV_INTERCEPTS(lv_obj_event_base);
 KELV_INTERCEPTS(lv_obj_mark_layout_as_dirty);
 
 namespace {
@@ -23,7 +28,64 @@ constexpr lv_coord_t kMaxShadowWidth = 512;
 // LVGL's stdio driver cuts a longer one, and so opens another file.
 constexpr size_t kMaxPathLength = 255;
 
+// LVGL holds a line's slope in a few bits, and counts its dashes in 16.
+constexpr lv_coord_t kMaxLineSpan = 4096;
+
+// Cuts a longer line down to what crosses `area`. False if nothing does.
+bool shorten(lv_point_t& from, lv_point_t& to, const lv_area_t& area) {
+    const double x = from.x, y = from.y, dx = to.x - x, dy = to.y - y;
+    if (std::abs(dx) <= kMaxLineSpan && std::abs(dy) <= kMaxLineSpan) return true;
+
+    double enter = 0, leave = 1;
+    const auto keepBetween = [&](double start, double step, double low, double high) {
+        if (step == 0) return low <= start && start <= high;
+        enter = std::max(enter, ((step > 0 ? low : high) - start) / step);
+        leave = std::min(leave, ((step > 0 ? high : low) - start) / step);
+        return enter <= leave;
+    };
+    if (!keepBetween(x, dx, area.x1, area.x2) || !keepBetween(y, dy, area.y1, area.y2)) return false;
+    const auto pointAt = [&](double share) {
+        return lv_point_t{lv_coord_t(std::llround(x + share * dx)), lv_coord_t(std::llround(y + share * dy))};
+    };
+    from = pointAt(enter);
+    to = pointAt(leave);
+    return true;
+}
+
 }  // namespace
+
+void __wrap_lv_draw_line(lv_draw_ctx_t* context, const lv_draw_line_dsc_t* wanted, const lv_point_t* start,
+                         const lv_point_t* end) {
+    lv_draw_line_dsc_t line = *wanted;
+    for (lv_coord_t* length : {&line.width, &line.dash_width, &line.dash_gap}) {
+        *length = std::clamp(*length, 0, kMaxLineSpan);
+    }
+    const lv_area_t* clip = context->clip_area;
+    lv_area_t reach = *clip;
+    lv_area_increase(&reach, line.width + 1, line.width + 1);
+    lv_point_t from = *start, to = *end;
+    if (!shorten(from, to, reach)) return;
+
+    // LVGL's buffer for one row is as wide as the display, and a snapshot or a layer can be wider.
+    const int64_t stripWidth = std::max(1, lv_disp_get_hor_res(_lv_refr_get_disp_refreshing()));
+    for (int64_t left = clip->x1; left <= clip->x2; left += stripWidth) {
+        const lv_coord_t right = std::min<int64_t>(left + stripWidth - 1, clip->x2);
+        const lv_area_t strip{lv_coord_t(left), clip->y1, right, clip->y2};
+        context->clip_area = &strip;
+        __real_lv_draw_line(context, &line, &from, &to);
+    }
+    context->clip_area = clip;
+}
+
+void __wrap_lv_draw_arc(lv_draw_ctx_t* context, const lv_draw_arc_dsc_t* wanted, const lv_point_t* center,
+                        uint16_t radius, uint16_t startAngle, uint16_t endAngle) {
+    lv_area_t reach = *context->clip_area;
+    lv_area_increase(&reach, radius + 1, radius + 1);
+    if (radius > kMaxRadius || !_lv_area_is_point_on(&reach, center, 0)) return;
+    lv_draw_arc_dsc_t arc = *wanted;
+    arc.width = std::clamp<lv_coord_t>(arc.width, 0, radius);
+    __real_lv_draw_arc(context, &arc, center, radius, startAngle, endAngle);
+}
 
 void __wrap_lv_draw_mask_radius_init(lv_draw_mask_radius_param_t* mask, const lv_area_t* area,
                                      lv_coord_t radius, bool inverted) {
@@ -48,4 +110,13 @@ lv_fs_res_t __wrap_lv_fs_open(lv_fs_file_t* file, const char* path, lv_fs_mode_t
 // Layout flags, flex and grid settings all pass on an object's parent unchecked, and a screen has none.
 void __wrap_lv_obj_mark_layout_as_dirty(lv_obj_t* object) {
     if (object) __real_lv_obj_mark_layout_as_dirty(object);
+}
+
+// Every widget's handler starts with this call, and goes on only if it succeeds. It would take the target of
+// an event that bubbles up from a child for the widget itself.
+lv_res_t __wrap_lv_obj_event_base(const lv_obj_class_t* widgetClass, lv_event_t* event) {
+    if (__real_lv_obj_event_base(widgetClass, event) != LV_RES_OK) return LV_RES_INV;
+    if (event->target != event->current_target) return LV_RES_INV;
+    const auto* node = kelv::ui::Node::find(event->target);
+    return !node || !node->canHandle || node->canHandle(event) ? LV_RES_OK : LV_RES_INV;
 }

@@ -65,6 +65,8 @@ public:
 
     Role role = Role::kUnknown;
     BasicComponent* creator = nullptr;  // the one component that has a script object
+    // Asked right before the widget's own handler takes an event. False skips that handler and nothing else.
+    bool (*canHandle)(lv_event_t* event) = nullptr;
 
 private:
     struct Listener;
