@@ -13,6 +13,7 @@ KELV_INTERCEPTS(lv_draw_arc);
 KELV_INTERCEPTS(lv_draw_line);
 KELV_INTERCEPTS(lv_draw_mask_radius_init);
 KELV_INTERCEPTS(lv_draw_rect);
+KELV_INTERCEPTS(lv_event_get_target);
 KELV_INTERCEPTS(lv_fs_open);
 KELV_INTERCEPTS(lv_obj_event_base);
 KELV_INTERCEPTS(lv_obj_mark_layout_as_dirty);
@@ -98,6 +99,10 @@ void __wrap_lv_draw_rect(lv_draw_ctx_t* context, const lv_draw_rect_dsc_t* wante
     rectangle.shadow_width = std::clamp(rectangle.shadow_width, 0, kMaxShadowWidth);
     __real_lv_draw_rect(context, &rectangle, area);
 }
+
+// LVGL's widgets take an event's target for themselves, also when it has bubbled up from a child of another
+// class.
+lv_obj_t* __wrap_lv_event_get_target(lv_event_t* event) { return event->current_target; }
 
 // LVGL takes a path's first letter for its drive, and the only drive is '/'.
 lv_fs_res_t __wrap_lv_fs_open(lv_fs_file_t* file, const char* path, lv_fs_mode_t mode) {
