@@ -17,7 +17,7 @@ constexpr osdp_pd_cap kEndOfCapabilities{255, 255, 255};
 constexpr int kMostCapabilities = 256;
 constexpr uint32_t kMostStatusEntries = sizeof(osdp_status_report::mask) * CHAR_BIT;
 
-Immortal<std::shared_ptr<glue::CallbackRecord>> PDCallback;
+thread_local std::shared_ptr<glue::CallbackRecord> PDCallback;
 
 // The control panel hears of a command that could not be put into words for the script.
 int command_callback(void*, osdp_cmd* command) {
@@ -37,7 +37,7 @@ int command_callback(void*, osdp_cmd* command) {
         message.add("permanent", fieldsOf(command->led.permanent));
     }
     message.add("id", command->id);
-    return message.deliver(*PDCallback) ? 0 : kRefused;
+    return message.deliver(PDCallback) ? 0 : kRefused;
 }
 
 void printSetupLine(const Fields& fields, const char* scope) {
@@ -135,7 +135,7 @@ bool osdpPdSetCommandCallback(View self, const Args& args) {
     auto record = glue::callbackFromOptions(self, args[1], "*PDCallback");
     const auto device = kDevice.find(args.int32(0));
     if (!device) return false;
-    if (record) PDCallback->swap(record);
+    if (record) PDCallback.swap(record);
     osdp_pd_set_command_callback(device.get(), command_callback, nullptr);
     return true;
 }

@@ -1,5 +1,7 @@
 // osdp.so: the class, and the methods that serve both roles.
 
+#include <mutex>
+
 #include "modules/common/class_record.h"
 #include "modules/common/queue.h"
 #include "modules/osdp/link.h"
@@ -7,8 +9,6 @@
 
 namespace kelv::osdp {
 namespace {
-
-using script::method;
 
 constexpr char kQueueName[] = "osdpQueue";
 using Queue = glue::QueueMethods<kQueueName>;
@@ -36,6 +36,18 @@ std::optional<int> statusMask(const Args& args) {
     uint8_t mask = 0;
     Query(link.get(), &mask);
     return mask;
+}
+
+// Workers share the module, and LibOSDP has global state of its own. Recursive, because callbacks and getters
+// may call methods.
+std::recursive_mutex mutex;
+
+template <auto Function>
+constexpr JSCFunctionListEntry method(const char* name, int length) {
+    return script::method(name, length, [](JSContext* ctx, JSValueConst self, int argc, JSValueConst* argv) {
+        const std::scoped_lock lock(mutex);
+        return script::native<Function>(ctx, self, argc, argv);
+    });
 }
 
 constexpr JSCFunctionListEntry kMethods[] = {

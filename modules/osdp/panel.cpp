@@ -13,7 +13,7 @@ constexpr Role kPanel{"cp", [](const osdp_pd_info_t* info) { return osdp_cp_setu
                       osdp_cp_refresh, osdp_cp_teardown};
 constexpr size_t kEventTextLimit = 63;
 
-Immortal<std::shared_ptr<glue::CallbackRecord>> CPCallback;
+thread_local std::shared_ptr<glue::CallbackRecord> CPCallback;
 
 int event_callback(void*, int pd, osdp_event* event) {
     const Body body = bodyOf(*event);
@@ -22,7 +22,7 @@ int event_callback(void*, int pd, osdp_event* event) {
     if (!body.data.empty()) message.addData(body.usedData(), kEventTextLimit);
     message.add("pd", pd);
     message.add("type", numberIn(event->type));
-    message.deliver(*CPCallback);
+    message.deliver(CPCallback);
     return 0;
 }
 
@@ -114,7 +114,7 @@ bool osdpCpSetEventCallback(View self, const Args& args) {
     auto record = glue::callbackFromOptions(self, args[1], "*CPCallback");
     const auto panel = kPanel.find(args.int32(0));
     if (!panel) return false;
-    if (record) CPCallback->swap(record);
+    if (record) CPCallback.swap(record);
     osdp_cp_set_event_callback(panel.get(), event_callback, nullptr);
     return true;
 }

@@ -75,8 +75,13 @@ test("a device writes repeated blocks once, and refuses those that do not belong
     os.mkdir(RECEIVED);
     equal(refusal(block(1, 0, [1])), "    -- receiver_open: source re-open failed\n");
     os.remove(RECEIVED);
-    equal(bus.tellDevice(block(1, 0, [1])), PROCESSED);
+    equal(bus.tellDevice(block(2, 0, [1])), PROCEED);
     bus.close();
+
+    const next = new Bus(null);
+    osdp.osdpFileRegisterOps(next.device, 0, 0);
+    equal(next.tellDevice(block(1, 0, [1])), PROCESSED, "the teardown closed the file");
+    next.close();
 });
 
 test("one file is open at a time, and however a transfer ends, the next can start", () => {

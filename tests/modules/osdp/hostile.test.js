@@ -33,6 +33,13 @@ test("a control panel takes a reply that fills its field, and none that is longe
     }
 });
 
+test("a raw card that calls itself ASCII shows nothing of the stack", () => {
+    const bus = new Bus({}, null).introduce();
+    bus.answerPanel([REPLY.RAW, 0, 2, 64, 0, ...filled(8)]);
+    equal(JSON.parse(bus.events[0]).data_hex, "41".repeat(8) + "00".repeat(56));
+    bus.close();
+});
+
 test("a frame of the greatest length is read, with its mark too", () => {
     const bus = new Bus(null);
     equal(bus.tellDevice([0x63, ...filled(248)]), [REPLY.NAK, 3]);

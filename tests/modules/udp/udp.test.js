@@ -94,12 +94,12 @@ test("a script with its own loop is served, in the group that the channel is in 
 
 test("the function may throw, send, replace itself and destroy its channel, and is never re-entered", async () => {
     const steps = [];
+    const before = platform.udpDatagramCount();
     const channel = join(newGroup(), (text) => {
         if (text === "throw") throw "thrown";
         udp.udpRegisterConfigCb(channel, { onMessage: (next) => steps.push(next, udp.udpDestory(channel)) });
-        const heard = platform.udpDatagramCount();
         udp.udpSend(channel, "last");
-        spinUntil(() => platform.udpDatagramCount() > heard);
+        spinUntil(() => platform.udpDatagramCount() === before + 3);
         udp.msgSize();
         std.gc();
         steps.push(text);
@@ -116,12 +116,12 @@ test("the function may throw, send, replace itself and destroy its channel, and 
 test("an overflow keeps the oldest datagrams and says how many were dropped", () => {
     const received = [];
     const sent = 100;
+    const before = platform.udpDatagramCount();
     const channel = join(newGroup(), (text) => {
         if (received.push(text.trim()) > 1) return;
         for (let number = 1; number <= sent; number++) {
-            const heard = platform.udpDatagramCount();
             udp.udpSend(channel, String(number).padEnd(30_000));
-            spinUntil(() => platform.udpDatagramCount() > heard);
+            spinUntil(() => platform.udpDatagramCount() > before + number);
         }
     });
     const output = captureOutput(() => {
