@@ -1,7 +1,182 @@
-#include "lvgl/ui/basic/classes.h"
+#include "lvgl/ui/basic/tree.h"
+#include "lvgl/ui/shared/child_registry.h"
+#include "lvgl/ui/shared/container.h"
 
 namespace kelv::ui {
+namespace {
 
-constinit const Class NativeMenu = widget(19, lv_menu_create);
+using Menu = Widget<NativeMenuClassId>;
+
+// LVGL remembers every page that was ever set, and counts them in 8 bits.
+constexpr int kMaxHistory = 250;
+
+lv_menu_t& stateOf(lv_obj_t* menu) { return *reinterpret_cast<lv_menu_t*>(menu); }
+
+bool isPageOrNone(const lv_obj_t* object) { return !object || lv_obj_check_type(object, &lv_menu_page_class); }
+
+void dropFromHistory(lv_menu_t& state, void* entry) {
+    _lv_ll_remove(&state.history_ll, entry);
+    lv_mem_free(entry);
+    --state.cur_depth;
+}
+
+void trimHistory(lv_event_t* event) {
+    lv_menu_t& state = stateOf(event->current_target);
+    while (state.cur_depth > kMaxHistory) dropFromHistory(state, _lv_ll_get_tail(&state.history_ll));
+}
+
+// Scripts may give a back button another face.
+void releaseIcon(lv_obj_t* backButton) { withRole(Role::kFree, lv_obj_get_child(backButton, 0)); }
+
+lv_obj_t* create(lv_obj_t* parent) {
+    lv_obj_t* menu = lv_menu_create(parent);
+    lv_obj_add_event_cb(menu, trimHistory, lv_event_code_t(LV_EVENT_VALUE_CHANGED | LV_EVENT_PREPROCESS),
+                        nullptr);
+    releaseIcon(stateOf(menu).main_header_back_btn);
+    return menu;
+}
+
+// Also shows the newest page of the history. No page means no sidebar.
+void showInSidebar(lv_obj_t* menu, lv_obj_t* page) {
+    lv_menu_t& state = stateOf(menu);
+    // LVGL would leave a replaced page in the sidebar, and delete it along with that.
+    if (state.sidebar_page && state.sidebar_page != page && state.sidebar_page->parent == state.sidebar) {
+        lv_obj_set_parent(state.sidebar_page, state.storage);
+    }
+    // LVGL's own removal needs the page to be alive, and keeps its pointers into the deleted sidebar.
+    if (!page && state.sidebar_generated) {
+        state.sidebar_generated = false;
+        state.sidebar_header = state.sidebar_header_back_btn = state.sidebar_header_title = nullptr;
+        state.sidebar_page = nullptr;
+        lv_obj_del(std::exchange(state.sidebar, nullptr));
+    }
+    lv_menu_set_sidebar_page(menu, page);
+    if (state.sidebar_generated) releaseIcon(state.sidebar_header_back_btn);
+}
+
+// Whether the menu had any use for the page.
+bool forgetPage(lv_menu_t& state, const lv_obj_t* page) {
+    bool wasInUse = false;
+    for (lv_obj_t** shown : {&state.main_page, &state.sidebar_page}) {
+        if (*shown == page) wasInUse = std::exchange(*shown, nullptr);
+    }
+    for (void* next = _lv_ll_get_head(&state.history_ll); next;) {
+        void* entry = std::exchange(next, _lv_ll_get_next(&state.history_ll, next));
+        if (static_cast<lv_menu_history_t*>(entry)->page != page) continue;
+        dropFromHistory(state, entry);
+        wasInUse = true;
+    }
+    return wasInUse;
+}
+
+// A menu goes back from a page that is deleted.
+struct Page final : Attachment {
+    ~Page() override {
+        if (!menu->remains() || !forgetPage(stateOf(menu->remains()), page)) return;
+        whenIdle([node = menu] {
+            if (lv_obj_t* live = node->object()) showInSidebar(live, stateOf(live).sidebar_page);
+        });
+    }
+
+    Node::Ref menu;
+    const lv_obj_t* page;
+};
+
+// What a click on an item loads. LVGL's own link holds bare pointers to both, and replacing it tells the item
+// that it is deleted.
+struct Link final : Attachment {
+    Node::Ref menu;
+    Node::Ref page;  // null for no page
+};
+
+void followLink(lv_event_t* event) {
+    lv_obj_t* item = event->current_target;
+    const Link& link = attachmentOf<Link>(item);
+    lv_obj_t* menu = objectOf(link.menu);
+    lv_obj_t* page = objectOf(link.page);
+    if (!menu || (link.page && !page)) return;
+
+    if (lv_menu_t& state = stateOf(menu); state.sidebar_page && isWithin(item, state.sidebar)) {
+        lv_obj_t* previous = std::exchange(state.selected_tab, item);
+        if (previous && previous != item) lv_obj_clear_state(previous, LV_STATE_CHECKED);
+        lv_menu_clear_history(menu);
+    }
+    lv_menu_set_page(menu, page);
+}
+
+void link(lv_obj_t* menu, lv_obj_t* item, lv_obj_t* page) {
+    Link& link = attachmentOf<Link>(item);
+    link.page = page ? Node::of(page) : nullptr;
+    if (!std::exchange(link.menu, Node::of(menu))) {
+        clearOnDeletion(item, menu, stateOf(menu).selected_tab);
+        lv_obj_add_event_cb(item, followLink, LV_EVENT_CLICKED, nullptr);
+    }
+    lv_obj_add_flag(item, LV_OBJ_FLAG_CLICKABLE | LV_OBJ_FLAG_SCROLL_ON_FOCUS);
+    lv_obj_clear_flag(item, LV_OBJ_FLAG_SCROLLABLE);
+}
+
+Value createPage(lv_obj_t* menu, OptionalText title) {
+    lv_obj_t* page = withRole(Role::kAnchored, lv_menu_page_create(menu, const_cast<char*>(title.text)));
+    Page& watch = attachmentOf<Page>(page);
+    watch.menu = Node::of(menu);
+    watch.page = page;
+    return wrapIndexedChild(menu, page);
+}
+
+Value createContainer(lv_obj_t* menu, View child) {
+    return withChild(menu, child, [menu](lv_obj_t* parent) -> std::optional<Value> {
+        if (parent && !acceptsChildren(parent)) return std::nullopt;
+        return wrapIndexedChild(menu, withRole(Role::kFree, lv_menu_cont_create(parent)));
+    });
+}
+
+template <auto createIn>
+Value createInMenu(lv_obj_t* menu) {
+    return wrapIndexedChild(menu, withRole(Role::kFree, createIn(menu)));
+}
+
+template <auto show>
+Value setPage(lv_obj_t* menu, View child) {
+    return withChild(menu, child, [menu](lv_obj_t* page) {
+        if (isPageOrNone(page)) show(menu, page);
+    });
+}
+
+Value setLoadPageEvent(lv_obj_t* menu, View itemChild, View pageChild) {
+    return withChild(menu, itemChild, [&](lv_obj_t* item) {
+        return withChild(menu, pageChild, [&](lv_obj_t* page) {
+            if (item && isPageOrNone(page)) link(menu, item, page);
+        });
+    });
+}
+
+Value isRootBackButton(lv_obj_t* menu, View child) {
+    return withChild(menu, child, [menu](lv_obj_t* button) { return lv_menu_back_btn_is_root(menu, button); });
+}
+
+constexpr Method kMethods[] = {
+    noAction("lvMenuTest", 1),
+    Menu::method<createPage, kCreates>("lvMenuPageCreate", 1),
+    Menu::method<createContainer, kCreates>("lvMenuContCreate", 1),
+    Menu::method<createInMenu<lv_menu_section_create>, kCreates>("lvMenuSectionCreate", 0),
+    Menu::method<createInMenu<lv_menu_separator_create>, kCreates>("lvMenuSeparatorCreate", 0),
+    Menu::method<setPage<lv_menu_set_page>, kChanges>("lvMenuSetPage", 1),
+    Menu::method<setPage<showInSidebar>, kChanges>("lvMenuSetSidebarPage", 1),
+    Menu::method<lv_menu_set_mode_header>("lvMenuSetModeHeader", 1),
+    Menu::method<lv_menu_set_mode_root_back_btn>("lvMenuSetModeRootBackBtn", 1),
+    Menu::method<setLoadPageEvent, kChanges>("lvMenuSetLoadPageEvent", 2),
+    Menu::method<indexed<lv_menu_get_cur_main_page>>("lvMenuGetCurMainPage", 0),
+    Menu::method<indexed<lv_menu_get_cur_sidebar_page>>("lvMenuGetCurSidebarPage", 0),
+    Menu::method<indexed<lv_menu_get_main_header>>("lvMenuGetMainHeader", 0),
+    Menu::method<indexed<lv_menu_get_main_header_back_btn>>("lvMenuGetMainHeaderBackBtn", 0),
+    Menu::method<indexed<lv_menu_get_sidebar_header>>("lvMenuGetSidebarHeader", 0),
+    Menu::method<indexed<lv_menu_get_sidebar_header_back_btn>>("lvMenuGetSidebarHeaderBackBtn", 0),
+    Menu::method<isRootBackButton>("lvMenuBackBtnIsRoot", 1),
+    Menu::method<lv_menu_clear_history>("lvMenuClearHistory", 0),
+};
+
+}  // namespace
+
+constinit const Class NativeMenu = widget(19, create, kMethods);
 
 }  // namespace kelv::ui
