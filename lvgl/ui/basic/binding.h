@@ -42,6 +42,11 @@ struct Function : View {};
 struct Object : View {};
 struct Array : View {};
 
+// A parameter type for a text, or null for none.
+struct OptionalText {
+    const char* text;
+};
+
 // The elements of an array or the like, each through `convert`. None if there are more than LVGL can count.
 template <class Convert>
 auto readArray(View array, Convert convert)
@@ -101,6 +106,15 @@ struct Argument<const char*, options> {
     const char* get() const { return text.data(); }
 
     script::Text text;
+};
+
+template <unsigned options>
+struct Argument<OptionalText, options> : Argument<const char*, options> {
+    Argument(const Call& call, int index)
+        : Argument<const char*, options>(call, index), isNull(call[index].isNull()) {}
+    OptionalText get() const { return {isNull ? nullptr : this->text.data()}; }
+
+    bool isNull;
 };
 
 template <unsigned options>

@@ -16,7 +16,7 @@ constexpr int kMaxDepth = 200;
 
 // These keep pointers to the objects that they build inside themselves, or find them by position.
 constexpr const lv_obj_class_t* kComposites[] = {
-    &lv_calendar_class, &lv_dropdownlist_class, &lv_menu_class,     &lv_msgbox_class, &lv_roller_class,
+    &lv_calendar_class, &lv_dropdownlist_class, &lv_menu_class,     &lv_roller_class,
     &lv_spinbox_class,  &lv_tabview_class,      &lv_textarea_class, &lv_win_class,
 };
 
@@ -33,14 +33,12 @@ Role roleOf(const lv_obj_t* object) {
     return Node::find(object) ? Node::find(object)->role : Role::kUnknown;
 }
 
+bool isComposite(const lv_obj_t* object) { return std::ranges::count(kComposites, object->class_p); }
+
 bool isLayer(const lv_obj_t* object) { return object == lv_layer_top() || object == lv_layer_sys(); }
 
 bool isOnDisplay(const lv_obj_t* object) {
     return isLayer(object) || object == lv_scr_act() || object == lv_disp_get_default()->scr_to_load;
-}
-
-bool isWithin(const lv_obj_t* object, const lv_obj_t* ancestor) {
-    return object && (object == ancestor || isWithin(object->parent, ancestor));
 }
 
 int depthOf(const lv_obj_t* object) { return object ? 1 + depthOf(object->parent) : 0; }
@@ -147,20 +145,28 @@ lv_obj_t* withRole(Role role, lv_obj_t* object) {
 }
 
 bool isPart(const lv_obj_t* object) {
-    if (const Role role = roleOf(object); role != Role::kUnknown) return role != Role::kFree;
+    if (const Role role = roleOf(object); role != Role::kUnknown) {
+        return role == Role::kPart || role == Role::kGuest;
+    }
     const lv_obj_t* parent = object->parent;
-    return parent && (std::ranges::count(kComposites, parent->class_p) || isPart(parent));
+    return parent && (isComposite(parent) || isPart(parent));
 }
 
 bool acceptsChildren(const lv_obj_t* parent) {
-    // A tile view takes each of its children for a tile, and a tab view each of its content's for a tab.
+    // A listener can meet a widget that is still being built, and has no role yet.
+    if (isComposite(parent) && roleOf(parent) == Role::kUnknown) return false;
+    // A tab view takes each child of its content for a tab.
     const lv_obj_t* above = parent->parent;
     const bool holdsTabs =
         above && above->class_p == &lv_tabview_class && lv_obj_get_child(above, 1) == parent;
-    return parent->class_p != &lv_tileview_class && !holdsTabs && depthOf(parent) < kMaxDepth;
+    return !holdsTabs && depthOf(parent) < kMaxDepth;
 }
 
 bool isScreen(const lv_obj_t* object) { return !object->parent && !isLayer(object); }
+
+bool isWithin(const lv_obj_t* object, const lv_obj_t* ancestor) {
+    return object && (object == ancestor || isWithin(object->parent, ancestor));
+}
 
 void deleteObject(lv_obj_t* object) {
     if (!isPart(object) && !isOnDisplay(object) && beginDeletion(object)) freeWhenIdle(object, freeObject);
@@ -179,7 +185,8 @@ void deleteChildren(lv_obj_t* object) {
 
 bool moveToParent(lv_obj_t* object, lv_obj_t* parent) {
     if (!object->parent || isPart(object) || Node::of(object)->isBeingDeleted()) return false;
-    if (!acceptsChildren(parent) || isWithin(parent, object)) return false;
+    if (roleOf(object) == Role::kAnchored || !acceptsChildren(parent) || isWithin(parent, object))
+        return false;
     if (depthOf(parent) + heightOf(object) > kMaxDepth) return false;
     lv_obj_set_parent(withRole(Role::kFree, object), parent);
     return true;

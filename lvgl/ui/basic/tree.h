@@ -17,6 +17,7 @@ bool isPart(const lv_obj_t* object);
 bool acceptsChildren(const lv_obj_t* parent);
 
 bool isScreen(const lv_obj_t* object);
+bool isWithin(const lv_obj_t* object, const lv_obj_t* ancestor);
 
 void deleteObject(lv_obj_t* object);
 void deleteChildren(lv_obj_t* object);

@@ -12,7 +12,9 @@ constexpr int kMaxHistory = 250;
 
 lv_menu_t& stateOf(lv_obj_t* menu) { return *reinterpret_cast<lv_menu_t*>(menu); }
 
-bool isPageOrNone(const lv_obj_t* object) { return !object || lv_obj_check_type(object, &lv_menu_page_class); }
+bool isPageOrNone(const lv_obj_t* object) {
+    return !object || lv_obj_check_type(object, &lv_menu_page_class);
+}
 
 void dropFromHistory(lv_menu_t& state, void* entry) {
     _lv_ll_remove(&state.history_ll, entry);
@@ -151,7 +153,8 @@ Value setLoadPageEvent(lv_obj_t* menu, View itemChild, View pageChild) {
 }
 
 Value isRootBackButton(lv_obj_t* menu, View child) {
-    return withChild(menu, child, [menu](lv_obj_t* button) { return lv_menu_back_btn_is_root(menu, button); });
+    return withChild(menu, child,
+                     [menu](lv_obj_t* button) { return lv_menu_back_btn_is_root(menu, button); });
 }
 
 constexpr Method kMethods[] = {

@@ -9,8 +9,12 @@ using Msgbox = Widget<NativeMsgboxClassId>;
 
 void closeOnTimer(void* box);
 
-// LVGL closes a modal box by deleting whichever parent it has by then, and keeps a bare pointer to one that is
-// to close later.
+void deleteIfLive(const Node::Ref& node) {
+    if (objectOf(node)) deleteObject(node->object());
+}
+
+// LVGL closes a modal box by deleting whichever parent it has by then, and keeps a bare pointer to one that
+// is to close later.
 struct Closing final : Attachment {
     ~Closing() override {
         if (waitingBox) lv_async_call_cancel(closeOnTimer, waitingBox);
@@ -18,16 +22,12 @@ struct Closing final : Attachment {
         if (objectOf(backdrop)) whenIdle([node = backdrop] { deleteIfLive(node); });
     }
 
-    static void deleteIfLive(const Node::Ref& node) {
-        if (objectOf(node)) deleteObject(node->object());
-    }
-
     Node::Ref backdrop;
     lv_obj_t* waitingBox = nullptr;
 };
 
 void closeNow(lv_obj_t* box) {
-    Closing::deleteIfLive(attachmentOf<Closing>(box).backdrop);
+    deleteIfLive(attachmentOf<Closing>(box).backdrop);
     deleteObject(box);
 }
 
@@ -37,14 +37,7 @@ void closeLater(lv_obj_t* box) {
     if (!std::exchange(attachmentOf<Closing>(box).waitingBox, box)) lv_async_call(closeOnTimer, box);
 }
 
-// Scripts may move the button out of its box, where it outlives the box.
-struct CloseButton final : Attachment {
-    Node::Ref box;
-};
-
-void closeOnClick(lv_event_t* event) {
-    if (lv_obj_t* box = objectOf(attachmentOf<CloseButton>(event->current_target).box)) closeNow(box);
-}
+void closeOnClick(lv_event_t* event) { closeNow(event->current_target->parent); }
 
 lv_obj_t* createBox(lv_obj_t* parent, const char* title, const char* text, const char* buttons[]) {
     lv_obj_t* box = lv_msgbox_create(parent, title, text, buttons, true);
@@ -52,9 +45,9 @@ lv_obj_t* createBox(lv_obj_t* parent, const char* title, const char* text, const
 
     auto& parts = *reinterpret_cast<lv_msgbox_t*>(box);
     for (lv_obj_t** part : {&parts.title, &parts.close_btn, &parts.content}) {
-        clearOnDeletion(withRole(Role::kFree, *part), box, *part);
+        clearOnDeletion(*part, box, *part);
     }
-    attachmentOf<CloseButton>(parts.close_btn).box = Node::of(box);
+    withRole(Role::kAnchored, parts.close_btn);
     lv_obj_remove_event_cb(parts.close_btn, nullptr);  // the first, which is LVGL's
     lv_obj_add_event_cb(parts.close_btn, closeOnClick, LV_EVENT_CLICKED, nullptr);
     return box;
@@ -65,7 +58,7 @@ lv_obj_t* create(lv_obj_t* parent) { return createBox(parent, nullptr, nullptr, 
 void showDemo(lv_obj_t*) {
     static const char* buttons[] = {"Apply", "Close", ""};
     lv_obj_t* box = createBox(nullptr, "Hello", "This is a message box with two buttons.", buttons);
-    lv_obj_center(withRole(Role::kFree, box));
+    lv_obj_center(box);
 }
 
 template <auto getter>

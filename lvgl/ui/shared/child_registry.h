@@ -3,7 +3,8 @@
 #include "lvgl/ui/basic/binding.h"
 
 // A container widget numbers the wrappers that it hands out, in their "objIndex", and a script names a child
-// by any object with such a number. Every call takes a new number, which holds for as long as the child lives.
+// by any object with such a number. Every call takes a new number, which holds for as long as the child
+// lives.
 namespace kelv::ui {
 
 // A null child gets a wrapper and a number too. A span's wrapper has no LVGL object.

@@ -24,7 +24,7 @@ inline void clearOnDeletion(lv_obj_t* child, lv_obj_t* owner, lv_obj_t*& member)
 }
 
 // Lets the event callback that a widget gave `object` on creation see only the events that `isSafe`, and none
-// that bubble up, whose target it would take for `object`. Listeners still get all of them.
+// that bubble up from a child. Listeners still get all of them.
 template <bool (*isSafe)(lv_obj_t* object, lv_event_code_t code)>
 void guardOwnCallback(lv_obj_t* object) {
     static lv_event_cb_t own;

@@ -10,8 +10,6 @@ using Tabview = Widget<NativeTabviewClassId>;
 
 constexpr lv_coord_t kBarHeight = 50;
 
-bool suitsBar(lv_obj_t*, lv_event_code_t) { return true; }
-
 // Where a scroll ends, LVGL divides by the width to find the tab.
 bool suitsContent(lv_obj_t* content, lv_event_code_t code) {
     return code != LV_EVENT_SCROLL_END || lv_obj_get_content_width(content) > 0;
@@ -19,7 +17,6 @@ bool suitsContent(lv_obj_t* content, lv_event_code_t code) {
 
 lv_obj_t* create(lv_obj_t* parent) {
     lv_obj_t* view = lv_tabview_create(parent, LV_DIR_TOP, kBarHeight);
-    guardOwnCallback<suitsBar>(lv_tabview_get_tab_btns(view));
     guardOwnCallback<suitsContent>(lv_tabview_get_content(view));
     return view;
 }
