@@ -1,0 +1,112 @@
+import * as std from "std";
+import { assert, countPixels, drag, equal, lv, make, run, tap, test, ui, WHITE } from "../ui.js";
+
+const PRIMARY = 0x2196f3;
+const FRUIT = ["apple", "apple pie", "", "cherry"];
+
+function changesOf(widget) {
+    const changes = [];
+    widget.addEventCb(() => changes.push(widget.getSelectedStr(99)), lv.LV_EVENT_VALUE_CHANGED, null);
+    return changes;
+}
+
+test("a roller joins an array's texts, and refuses what it cannot show", () => {
+    const roller = make("Roller");
+    roller.setOptions([1, 2, "three\nfour"]);
+    roller.setOptions("a\nb");
+    roller.setOptions(["a", Symbol()]);
+    roller.setOptions(["\n".repeat(9999)], lv.LV_ROLLER_MODE_INFINITE);
+    equal([roller.getOptions(), roller.getOptionCnt()], ["1\n2\nthree\nfour", 4]);
+
+    roller.setSelected(65536 + 2, 0);
+    roller.setSelected(1);
+    roller.setSelected("1", 0);
+    equal([1, 3, 0, -1, 2 ** 31 - 1, "9"].map((size) => roller.getSelectedStr(size)), [
+        "", "th", "three", "three", "three", undefined,
+    ]);
+    roller.setSelected(257, 0);
+    equal(roller.getSelected(), 3);
+});
+
+test("a roller is turned by taps and drags, past its end if it is infinite", () => {
+    const roller = make("Roller", [0, 100, 120, 50]);
+    roller.setOptions(FRUIT, lv.LV_ROLLER_MODE_INFINITE);
+    roller.setVisibleRowCount(256 + 3);
+    const changes = changesOf(roller);
+    equal([130, 147].map((y) => countPixels(PRIMARY, [10, y, 1, 1])), [0, 1]);
+    tap(60, 177);
+    run(600);
+    drag([60, 110], [60, 140], ...Array(30).fill([60, 170]));
+    equal(changes, ["apple pie", "cherry"]);
+});
+
+test("rows of no height survive being drawn and touched", () => {
+    const roller = make("Roller", [0, 0, 100, 100]);
+    roller.setOptions(["a", "b"]);
+    const dropdown = make("Dropdown", [200, 0]);
+    for (const lineSpace of [-32, -16]) {
+        const style = new ui.NativeStyle();
+        style.lvStyleInit();
+        style.lvStyleSetTextLineSpace(lineSpace);
+        for (const object of [roller, dropdown.getList()]) object.lvObjAddStyle(style, 0);
+        drag([50, 20], [50, 50], [50, 80]);
+        dropdown.open();
+        tap(250, 50);
+    }
+    equal([roller.getSelected(), dropdown.getSelected()], [0, 0]);
+});
+
+test("a drop-down's options are edited, counted and found whole", () => {
+    const dropdown = make("Dropdown");
+    dropdown.setOptionsStatic(FRUIT.join("\n"));
+    dropdown.addOption("fig\ngrape", -1);
+    dropdown.addOption("app", 1);
+    dropdown.addOption(5, 0);
+    dropdown.setOptions("\n".repeat(65535));
+    equal([dropdown.getOptions(), dropdown.getOptionCnt()], ["apple\napp\napple pie\n\ncherry\nfig\ngrape", 7]);
+    equal(["app", "apple pie", "", "grape", "ap", "grapes", 5].map((text) => dropdown.getOptionIndex(text)), [
+        1, 2, 3, 6, -1, -1, undefined,
+    ]);
+
+    dropdown.setSelected(4);
+    equal(dropdown.getSelectedStr(4), "che");
+    dropdown.clearOptions();
+    equal([dropdown.getOptionCnt(), dropdown.getSelectedStr(9), dropdown.getOptionIndex("")], [0, "", -1]);
+    dropdown.addOption("only", 0);
+    equal(dropdown.getSelectedStr(9), "only");
+});
+
+test("a drop-down opens and chooses by touch, with options that a listener gives it", () => {
+    const dropdown = make("Dropdown", [0, 0, 150, 40]);
+    const changes = changesOf(dropdown);
+    dropdown.addEventCb(() => dropdown.setOptions("one\ntwo\nthree"), lv.LV_EVENT_READY, null);
+    tap(70, 20);
+    equal([dropdown.isOpen(), countPixels(PRIMARY, [120, 60, 1, 1])], [true, 1]);
+    tap(70, 125);
+    equal([dropdown.isOpen(), changes, countPixels(WHITE, [0, 50, 150, 1])], [false, ["three"], 150]);
+});
+
+test("an open list shows the options that replace its own", () => {
+    const dropdown = make("Dropdown", [0, 0, 150, 40]);
+    const hasText = () => countPixels(WHITE, [20, 50, 100, 60]) < 6000;
+    dropdown.setSelectedHighlight(false);
+    dropdown.setSelectedHighlight(1);
+    dropdown.setOptions("one\ntwo\nthree");
+    dropdown.open();
+    assert(hasText());
+    dropdown.clearOptions();
+    assert(!hasText());
+    dropdown.addOption("four", 0);
+    assert(hasText());
+});
+
+test("a drop-down keeps its text and its symbol, and refuses a symbol that is none", () => {
+    const dropdown = make("Dropdown", [0, 0, 150, 40]);
+    equal(dropdown.getText(), undefined);
+    dropdown.setText([" ", " "].join(""));
+    for (const symbol of ["\uf00c", "", "\x01abc"]) dropdown.setSymbol(symbol);
+    dropdown.setDir(lv.LV_DIR_LEFT);
+    std.gc();
+    equal([dropdown.getText(), dropdown.getSymbol(), dropdown.getDir()], ["  ", "\uf00c", lv.LV_DIR_LEFT]);
+    equal([10, 40].map((x) => countPixels(WHITE, [x, 10, 100, 20]) < 2000), [true, false]);
+});
