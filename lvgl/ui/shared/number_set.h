@@ -13,6 +13,7 @@ public:
     void add(uint32_t number);  // greater than all before it
     bool contains(uint32_t number) const;
     uint32_t last() const { return runs_.back().last; }
+    size_t footprint() const { return std::span(runs_).size_bytes() + std::span(gaps_).size_bytes(); }
 
 private:
     // Numbers whose gaps go round one cycle.

@@ -14,6 +14,7 @@ lv_obj_t* createScreen() {
     lv_obj_t* screen = lv_obj_create(nullptr);
     screen->class_p = &lv_win_class;
     lv_obj_set_flex_flow(screen, LV_FLEX_FLOW_COLUMN);
+    lv_obj_set_style_pad_gap(screen, 0, LV_PART_MAIN);
 
     lv_obj_t* scaffold = lv_obj_create(nullptr);
     lv_obj_t* donor = lv_win_create(scaffold, kHeaderHeight);

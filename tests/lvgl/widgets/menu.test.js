@@ -1,0 +1,136 @@
+import { assert, block, countPixels, equal, lv, make, pixel, run, screen, send, tap, test } from "../ui.js";
+
+const COLORS = [0xff0000, 0x00ff00, 0x0000ff];
+const BACK_BUTTON = [22, 22];
+const MAIN = [300, 70];
+const SIDEBAR = [60, 70];
+
+// Three pages, each with one tall item in its colour.
+function makeMenu() {
+    const menu = make("Menu", [0, 0, 400, 300]);
+    const pages = ["First", "Second", null].map((title) => menu.lvMenuPageCreate(title));
+    const items = pages.map((page, index) => {
+        const item = menu.lvMenuContCreate(page);
+        item.lvObjSetHeight(100);
+        item.lvObjSetStyleBgColor(COLORS[index], 0);
+        item.lvObjSetStyleBgOpa(255, 0);
+        return item;
+    });
+    return { menu, pages, items };
+}
+
+function pageAt(point) {
+    run(300);
+    return COLORS.indexOf(pixel(...point));
+}
+
+const exists = (object) => object.getWidth() !== undefined;
+const isHidden = (object) => object.hasFlag(lv.LV_OBJ_FLAG_HIDDEN);
+
+test("taps lead into the pages and back again", () => {
+    const { menu, pages, items } = makeMenu();
+    menu.lvMenuSetLoadPageEvent(items[0], pages[1]);
+    menu.lvMenuSetLoadPageEvent(items[1], pages[2]);
+    menu.lvMenuSetModeRootBackBtn(lv.LV_MENU_ROOT_BACK_BTN_ENABLED);
+    menu.lvMenuSetPage(pages[0]);
+    const visited = [MAIN, MAIN, BACK_BUTTON, BACK_BUTTON].map((point) => (tap(...point), pageAt(MAIN)));
+    equal(visited, [1, 2, 1, 0]);
+
+    const back = menu.lvMenuGetMainHeaderBackBtn();
+    equal(menu.lvMenuBackBtnIsRoot(back), false);
+    tap(...BACK_BUTTON);
+    equal([pageAt(MAIN), menu.lvMenuBackBtnIsRoot(back)], [0, true]);
+
+    tap(...MAIN);
+    menu.lvMenuClearHistory();
+    tap(...BACK_BUTTON);
+    equal(pageAt(MAIN), 1);
+});
+
+test("the header shows a page's title, where its mode says", () => {
+    const { menu, pages } = makeMenu();
+    const header = menu.lvMenuGetMainHeader();
+    menu.lvMenuSetPage(pages[2]);
+    assert(isHidden(header));
+    menu.lvMenuClearHistory();
+    menu.lvMenuSetPage(pages[0]);
+    menu.lvMenuSetModeHeader(256 + lv.LV_MENU_HEADER_BOTTOM_FIXED);
+    equal(pageAt([300, 5]), 0);
+    assert(header.getY() > 250 && countPixels(0xffffff, [10, 270, 50, 25]) < 1200);
+});
+
+test("a sidebar marks the item chosen in it, gives way to another page, and can be taken away", () => {
+    const { menu, pages, items } = makeMenu();
+    const noPage = menu.lvMenuGetCurSidebarPage();
+    menu.lvMenuSetLoadPageEvent(items[0], pages[2]);
+    menu.lvMenuSetSidebarPage(pages[1]);
+    menu.lvMenuSetSidebarPage(pages[0]);
+    equal([pageAt(SIDEBAR), pageAt(MAIN)], [0, -1]);
+    tap(...SIDEBAR);
+    equal([pageAt(MAIN), items[0].hasState(lv.LV_STATE_CHECKED)], [2, true]);
+    assert(menu.lvMenuBackBtnIsRoot(menu.lvMenuGetSidebarHeaderBackBtn()));
+
+    menu.lvMenuSetSidebarPage(noPage);
+    equal([pageAt(SIDEBAR), items[0].hasState(lv.LV_STATE_CHECKED)], [2, false]);
+    equal([menu.lvMenuGetSidebarHeader(), menu.lvMenuGetSidebarHeaderBackBtn()].filter(exists), []);
+    assert(pages.every(exists));
+    menu.lvMenuSetPage(noPage);
+    equal(pageAt(MAIN), -1);
+});
+
+test("a menu forgets a deleted page: it goes back, drops its sidebar and ignores links to it", () => {
+    const { menu, pages, items } = makeMenu();
+    menu.lvMenuSetLoadPageEvent(items[0], pages[1]);
+    menu.lvMenuSetLoadPageEvent(items[2], pages[0]);
+    menu.lvMenuSetSidebarPage(pages[2]);
+    for (const point of [SIDEBAR, MAIN]) tap(...point);
+    equal(pageAt(MAIN), 1);
+
+    pages[1].lvObjDel();
+    tap(...MAIN);
+    equal([pageAt(MAIN), isHidden(menu.lvMenuGetMainHeaderBackBtn())], [0, true]);
+    pages[2].lvObjDel();
+    equal([pageAt(SIDEBAR), exists(menu.lvMenuGetSidebarHeader())], [0, false]);
+    items[0].lvObjOnClick(() => pages[0].lvObjDel());
+    tap(...MAIN);
+    equal([pageAt(MAIN), exists(menu.lvMenuGetCurMainPage())], [-1, false]);
+});
+
+test("a link can be changed any number of times, and outlive its menu", () => {
+    const { menu, pages, items } = makeMenu();
+    items[0].addEventCb(() => screen.clean(), lv.LV_EVENT_DELETE, null);
+    for (let round = 0; round <= 100; round++) menu.lvMenuSetLoadPageEvent(items[0], pages[1 + (round % 2)]);
+    items[0].setParent(screen);
+    tap(300, 10);
+    equal(menu.lvMenuGetCurMainPage().getChildId(), pages[1].getChildId());
+    menu.lvObjDel();
+    tap(...MAIN);
+    equal(pageAt(MAIN), 0);
+});
+
+test("only pages can be shown, and neither they nor the menu's own parts leave it", () => {
+    const { menu, pages, items } = makeMenu();
+    menu.lvMenuSetPage(pages[0]);
+    menu.lvMenuSetPage(items[1]);
+    menu.lvMenuSetSidebarPage(menu.lvMenuGetMainHeader());
+    menu.lvMenuSetLoadPageEvent(items[0], items[1]);
+    pages[0].setParent(block(0, [500, 0, 100, 100]));
+    menu.lvMenuGetMainHeader().clean();
+    menu.clean();
+    tap(...MAIN);
+    equal([pageAt(MAIN), pageAt(SIDEBAR)], [0, 0]);
+
+    const back = menu.lvMenuGetMainHeaderBackBtn();
+    back.clean();
+    for (const child of [menu.lvMenuSectionCreate(), menu.lvMenuSeparatorCreate()]) child.setParent(pages[0]);
+    equal([back.getChildCnt(), menu.getChildCnt(), pages[0].getChildCnt()], [0, 2, 3]);
+});
+
+test("the history keeps the last 250 pages", () => {
+    const { menu, pages } = makeMenu();
+    for (let step = 0; step < 257; step++) menu.lvMenuSetPage(pages[step % 2]);
+    const back = menu.lvMenuGetMainHeaderBackBtn();
+    let steps = 0;
+    for (; !isHidden(back); steps++) send(back, lv.LV_EVENT_CLICKED);
+    equal([steps, pageAt(MAIN)], [249, 1]);
+});

@@ -1,0 +1,150 @@
+import { assert, block, drag, equal, lv, make, pixel, run, screen, send, tap, test } from "../ui.js";
+
+const COLORS = [0xff0000, 0x00ff00, 0x0000ff];
+
+function paint(page, index) {
+    page.lvObjSetStyleBgColor(COLORS[index], 0);
+    page.lvObjSetStyleBgOpa(255, 0);
+    return page;
+}
+
+// The index of the page that is in view once all has come to rest.
+function shown() {
+    run(900);
+    return COLORS.indexOf(pixel(150, 150));
+}
+
+const swipeLeft = () => drag(...[280, 220, 160, 100, 40].map((x) => [x, 150]));
+const swipeUp = () => drag(...[190, 150, 110, 70, 30].map((y) => [150, y]));
+
+function tabs(...names) {
+    const view = make("Tabview", [0, 0, 300, 200]);
+    return [view, ...names.map((name) => view.lvTabviewAddTab(name)).map(paint)];
+}
+
+function tiles() {
+    const view = make("Tileview", [0, 0, 300, 200]);
+    const cells = [[0, 0, lv.LV_DIR_RIGHT], [257, 0, lv.LV_DIR_LEFT | lv.LV_DIR_BOTTOM], [1, 1, lv.LV_DIR_TOP]];
+    return [view, ...cells.map((cell) => view.lvTileviewAddTile(...cell)).map(paint)];
+}
+
+test("tabs change by a tap, a swipe and a call", () => {
+    const [view] = tabs("One", "Two", "Three");
+    const state = () => [shown(), view.lvTabviewGetTabAct()];
+    equal([state(), view.lvTabviewGetTabBtns().getHeight()], [[0, 0], 50]);
+    tap(150, 25);
+    equal(state(), [1, 1]);
+    swipeLeft();
+    equal(state(), [2, 2]);
+    view.lvTabviewSetAct(0, lv.LV_ANIM_ON);
+    equal([pixel(150, 150), ...state()], [COLORS[2], 0, 0]);
+    view.lvTabviewSetAct(-1, lv.LV_ANIM_OFF);
+    equal(state(), [2, 2]);
+});
+
+test("a tab can be renamed, and one without a name leaves the bar whole", () => {
+    const [view] = tabs("", "\n", "Three");
+    const row = () => (run(), Array.from({ length: 100 }, (_, x) => pixel(100 + x, 25)).join());
+    const blank = row();
+    view.lvTabviewRenameTab(1, "Two");
+    assert(row() !== blank);
+    view.lvTabviewRenameTab(1, "");
+    view.lvTabviewRenameTab(3, "none");
+    equal(row(), blank);
+    tap(250, 25);
+    equal(shown(), 2);
+});
+
+test("the pages stay in step with the bar, whatever scripts and their listeners try", () => {
+    const [view, first, second] = tabs("One", "Two");
+    const content = view.lvTabviewGetContent();
+    first.lvObjDel();
+    first.moveForeground();
+    second.setParent(screen);
+    content.clean();
+    make("Button", [], content);
+    make("Button").setParent(content);
+    const nested = [];
+    content.addEventCb(() => nested.push(view.lvTabviewAddTab("Nested")), lv.LV_EVENT_CHILD_CREATED, null);
+    paint(view.lvTabviewAddTab("Three"), 2);
+    equal([nested, content.getChildCnt(), shown()], [[undefined], 3, 0]);
+    tap(250, 25);
+    equal(shown(), 2);
+});
+
+test("a listener cannot get between the parts of a tab view that is being built", () => {
+    let busy = false;
+    screen.addEventCb((event) => {
+        const target = event.lvEventGetTarget();
+        if (busy || target.getChildCnt() !== 1) return;
+        busy = true;
+        make("Button", [], target);
+        busy = false;
+    }, lv.LV_EVENT_CHILD_CREATED, null);
+    const view = make("Tabview");
+    screen.removeEventCb();
+    equal([view.getChildCnt(), view.lvTabviewGetContent().getChildCnt()], [2, 0]);
+});
+
+test("tiles change by swipes in their directions, and by calls", () => {
+    const [view, first] = tiles();
+    swipeUp();
+    equal(shown(), 0);
+    swipeLeft();
+    equal(shown(), 1);
+    const second = view.lvTileviewGetTileAct();
+    swipeUp();
+    equal(shown(), 2);
+    view.lvTileviewSetTile(second, lv.LV_ANIM_ON);
+    equal(shown(), 1);
+    view.lvTileviewSetTileId(0, 1, lv.LV_ANIM_OFF);
+    equal(shown(), 1, "no tile is there");
+    view.lvTileviewSetTileId(0, 0, lv.LV_ANIM_OFF);
+    equal([shown(), view.lvTileviewGetTileAct().getChildId()], [0, first.getChildId()]);
+});
+
+test("a deleted tile is active no more, and another child never is", () => {
+    const [view, , second, third] = tiles();
+    view.lvTileviewSetTileId(1, 1, lv.LV_ANIM_OFF);
+    third.lvObjDel();
+    second.setParent(screen);
+    view.lvTileviewSetTileId(1, 0, lv.LV_ANIM_OFF);
+    equal(shown(), 1);
+
+    block(COLORS[2], [300, 0, 300, 200], view);
+    second.lvObjDel();
+    swipeUp();
+    view.lvTileviewSetTileId(1, 0, lv.LV_ANIM_OFF);
+    send(view, lv.LV_EVENT_SCROLL_END);
+    const active = view.lvTileviewGetTileAct();
+    view.lvTileviewSetTile(active, lv.LV_ANIM_OFF);
+    equal([shown(), active.getWidth()], [2, undefined]);
+});
+
+test("a scroll that ends in a view without width, or in one of its pages, reaches only the listeners", () => {
+    const [[tabview, tab], [tileview, tile]] = [tabs("One"), tiles()];
+    for (const [view, scroller, page] of [[tabview, tabview.lvTabviewGetContent(), tab], [tileview, tileview, tile]]) {
+        run();
+        const heard = [];
+        scroller.addEventCb(() => heard.push("end"), lv.LV_EVENT_SCROLL_END, null);
+        view.addEventCb(() => heard.push("change"), lv.LV_EVENT_VALUE_CHANGED, null);
+        page.lvObjAddFlag(lv.LV_OBJ_FLAG_EVENT_BUBBLE);
+        send(page, lv.LV_EVENT_SCROLL_END);
+        view.lvObjSetWidth(0);
+        run();
+        send(scroller, lv.LV_EVENT_SCROLL_END);
+        equal(heard, ["end", "end"]);
+    }
+});
+
+test("the demonstration is a tile view of its own on the screen, which leads to a list", () => {
+    const view = make("Tileview", [400, 0, 100, 100]);
+    view.lvTileviewTest();
+    equal([screen.getChildCnt(), view.getChildCnt()], [2, 0]);
+    const onButton = () => (run(900), pixel(10, 5) === 0x2196f3);
+    assert(!onButton());
+    swipeUp();
+    assert(onButton());
+    drag(...[190, 150, 110, 70, 30].map((x) => [x, 150]));
+    assert(!onButton());
+});
