@@ -1,7 +1,121 @@
-#include "lvgl/ui/basic/classes.h"
+#include <kelv/owners.h>
+
+#include <array>
+
+#include "lvgl/ui/basic/intercept.h"
+#include "lvgl/ui/keyboard/pinyin.h"
+#include "lvgl/ui/shared/button_map.h"
+
+KELV_INTERCEPTS(lv_keyboard_set_map);
 
 namespace kelv::ui {
+namespace {
 
-constinit const Class NativeKeyboard = widget(13, lv_keyboard_create);
+using Keyboard = Widget<NativeKeyboardClassId>;
+
+constexpr size_t kModeCount = LV_KEYBOARD_MODE_USER_4 + 1;
+
+struct KeyMap {
+    ButtonMap keys;
+    ButtonControls controls;
+};
+
+// LVGL has one map for each mode, which all keyboards share.
+Immortal<std::array<Held<KeyMap>, kModeCount>> keyMaps;
+Immortal<std::vector<lv_obj_t*>> keyboards;
+
+struct KeyboardState : Attachment {
+    ~KeyboardState() override { std::erase(*keyboards, address); }
+
+    lv_obj_t* address = nullptr;
+    size_t mapLength = 0;
+};
+
+// On a text area that a keyboard has been given.
+struct TypedInto : Attachment {
+    ~TypedInto() override {
+        for (lv_obj_t* keyboard : *keyboards) {
+            lv_obj_t*& area = reinterpret_cast<lv_keyboard_t*>(keyboard)->ta;
+            if (area == address) area = nullptr;
+        }
+    }
+
+    lv_obj_t* address = nullptr;
+};
+
+lv_obj_t* create(lv_obj_t* parent) {
+    lv_obj_t* keyboard = keyboards->emplace_back(lv_keyboard_create(parent));
+    return attachmentOf<KeyboardState>(keyboard).address = keyboard;
+}
+
+void setTextarea(lv_obj_t* keyboard, lv_obj_t* area) {
+    if (!lv_obj_check_type(area, &lv_textarea_class)) return;
+    attachmentOf<TypedInto>(area).address = area;
+    lv_keyboard_set_textarea(keyboard, area);
+}
+
+lv_obj_t* getTextarea(lv_obj_t* keyboard) {
+    lv_obj_t* area = lv_keyboard_get_textarea(keyboard);
+    return area && Node::isLive(area) ? area : nullptr;
+}
+
+void setMode(lv_obj_t* keyboard, lv_keyboard_mode_t mode) {
+    if (mode < kModeCount) lv_keyboard_set_mode(keyboard, mode);
+}
+
+void setMap(lv_obj_t* keyboard, lv_keyboard_mode_t mode, Array texts, Array words) {
+    auto keys = ButtonMap::read(texts);
+    auto controls = readControls(words);
+    if (mode >= kModeCount || !keys || !controls) return;
+    KeyMap& map = (*keyMaps)[mode].replace({std::move(*keys), std::move(*controls)});
+    attachmentOf<KeyboardState>(keyboard).mapLength = map.keys.texts().size();
+    lv_keyboard_set_map(keyboard, mode, map.keys.forLvgl(), map.controls.data());
+}
+
+// As many texts of the map on show as this keyboard was last given, but none past its end.
+Value getMapArray(lv_obj_t* keyboard) {
+    const char** map = lv_btnmatrix_get_map(keyboard);
+    const size_t wanted = attachmentOf<KeyboardState>(keyboard).mapLength;
+    size_t length = 0;
+    for (bool ended = false; length < wanted && !ended; ++length) ended = !*map[length];
+    return newArray(std::span(map, length));
+}
+
+constexpr Method kMethods[] = {
+    Keyboard::method<setTextarea>("lvKeyboardSetTextarea", 1),
+    Keyboard::method<setMode>("lvKeyboardSetMode", 1),
+    Keyboard::method<lv_keyboard_set_popovers>("lvKeyboardSetPopovers", 1),
+    Keyboard::method<setMap>("lvKeyboardSetMap", 3),
+    Keyboard::method<getTextarea>("lvKeyboardGetTextarea", 0),
+    Keyboard::method<lv_keyboard_get_mode>("lvKeyboardGetMode", 0),
+    Keyboard::method<lv_btnmatrix_get_popovers, kZeroOrOne>("lvBtnmatrixGetPopovers", 0),
+    Keyboard::method<getMapArray>("lvKeyboardGetMapArray", 0),
+    Keyboard::method<lv_btnmatrix_get_selected_btn>("lvKeyboardGetSelectedBtn", 0),
+    Keyboard::method<lv_btnmatrix_get_btn_text>("lvKeyboardGetBtnText", 1),
+    noAction("lvKeyboardDefEventCb", 1),
+    Keyboard::method<pinyin::create, kCreates>("lvImePinyinCreate", 0),
+    Keyboard::method<pinyin::setKeyboard>("lvImePinyinSetKeyboard", 1),
+    Keyboard::method<pinyin::setDict>("lvImePinyinSetDict", 2),
+    function<pinyin::setMode, kChanges>("lvImePinyinSetMode", 2),
+    function<pinyin::getCandPanel>("lvImePinyinGetCandPanel", 1),
+    function<pinyin::getCandNum>("lvImePinyinGetCandNum", 1),
+    function<pinyin::getDict>("lvImePinyinGetDict", 1),
+    function<pinyin::clearData, kChanges>("lvImePinyinClearData", 1),
+};
+
+}  // namespace
+
+constinit const Class NativeKeyboard = widget(13, create, kMethods);
 
 }  // namespace kelv::ui
+
+// LVGL would leave the other keyboards of that mode with the old texts and the new controls.
+void __wrap_lv_keyboard_set_map(lv_obj_t* keyboard, lv_keyboard_mode_t mode, const char* map[],
+                                const lv_btnmatrix_ctrl_t controls[]) {
+    __real_lv_keyboard_set_map(keyboard, mode, map, controls);
+    for (lv_obj_t* other : std::vector(*kelv::ui::keyboards)) {  // listeners may create more
+        if (other != keyboard && lv_keyboard_get_mode(other) == mode) {
+            __real_lv_keyboard_set_map(other, mode, map, controls);
+        }
+    }
+}

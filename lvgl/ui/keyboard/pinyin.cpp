@@ -1,0 +1,171 @@
+#include "lvgl/ui/keyboard/pinyin.h"
+
+#include "lvgl/ui/basic/tree.h"
+
+extern "C" const lv_obj_class_t lv_ime_pinyin_class;      // missing from LVGL's header
+extern "C" void lv_ime_pinyin_clear_data(lv_obj_t* ime);  // from our patch
+
+namespace kelv::ui::pinyin {
+namespace {
+
+// Null for another object, and for one that has lost its panel.
+lv_ime_pinyin_t* fieldsOf(lv_obj_t* ime) {
+    auto* fields = reinterpret_cast<lv_ime_pinyin_t*>(ime);
+    return lv_obj_check_type(ime, &lv_ime_pinyin_class) && fields->cand_panel ? fields : nullptr;
+}
+
+void stopListening(lv_obj_t* source, lv_obj_t* ime) {
+    lv_obj_remove_event_cb_with_user_data(source, nullptr, ime);
+}
+
+struct Dictionary {
+    std::vector<std::string> texts;  // each pinyin, then its candidates
+    std::vector<lv_pinyin_dict_t> pairs;
+};
+
+// On the input method. Its own fields are past reading when this is destroyed.
+struct InputMethod : Attachment {
+    ~InputMethod() override {
+        leaveKeyboard();
+        if (!panel->remains()) return;
+        stopListening(panel->remains(), address);
+        whenIdle([panel = panel] {
+            if (panel->object()) deleteObject(panel->object());
+        });
+    }
+
+    void leaveKeyboard() {
+        if (keyboard && keyboard->remains()) stopListening(keyboard->remains(), address);
+        keyboard.reset();
+    }
+
+    lv_obj_t* address = nullptr;
+    Node::Ref keyboard;
+    Node::Ref panel;
+    Held<Dictionary> dictionary;
+};
+
+void detachKeyboard(lv_obj_t* ime) {
+    attachmentOf<InputMethod>(ime).leaveKeyboard();
+    reinterpret_cast<lv_ime_pinyin_t*>(ime)->kb = nullptr;
+}
+
+// On a keyboard, which serves one input method at a time.
+struct KeyboardLink : Attachment {
+    ~KeyboardLink() override { release(); }
+
+    void release() {
+        const Node::Ref node = std::move(ime);
+        if (node && node->remains()) detachKeyboard(node->remains());
+    }
+
+    Node::Ref ime;
+};
+
+// On a candidate panel.
+struct PanelLink : Attachment {
+    ~PanelLink() override;
+
+    Node::Ref ime;
+};
+
+void releaseKeyboardOf(lv_obj_t* ime) {
+    if (const Node::Ref keyboard = attachmentOf<InputMethod>(ime).keyboard) {
+        keyboard->attachment<KeyboardLink>().release();
+    }
+}
+
+PanelLink::~PanelLink() {
+    if (!ime->remains()) return;
+    releaseKeyboardOf(ime->remains());
+    reinterpret_cast<lv_ime_pinyin_t*>(ime->remains())->cand_panel = nullptr;
+}
+
+// Each own property's name and value, symbols and hidden ones too. None if one has no text.
+std::optional<std::vector<std::string>> readProperties(View object) {
+    JSContext* ctx = object.context();
+    JSPropertyEnum* names = nullptr;
+    uint32_t count = 0;
+    if (JS_GetOwnPropertyNames(ctx, &names, &count, object.raw(), JS_GPN_STRING_MASK | JS_GPN_SYMBOL_MASK) <
+        0) {
+        script::discardException(ctx);
+        return std::nullopt;
+    }
+    const Value list = Value::array(ctx);
+    for (uint32_t index = 0; index < count; ++index) {
+        list.setAt(2 * index, Value(ctx, JS_AtomToString(ctx, names[index].atom)));
+        list.setAt(2 * index + 1, object.property(names[index].atom));
+        JS_FreeAtom(ctx, names[index].atom);
+    }
+    js_free(ctx, names);
+    auto texts = readTexts(list);
+    return texts && texts->size() == 2 * count ? std::move(texts) : std::nullopt;
+}
+
+}  // namespace
+
+lv_obj_t* create(BasicComponent& keyboard) {
+    lv_obj_t* parent = objectOf(keyboard.parent);
+    lv_obj_t* panelsParent = parent ? lv_obj_get_screen(parent) : lv_scr_act();
+    if ((parent && !acceptsChildren(parent)) || !acceptsChildren(panelsParent)) return nullptr;
+
+    lv_obj_t* ime = withRole(Role::kFree, lv_ime_pinyin_create(parent));
+    lv_obj_add_flag(ime, LV_OBJ_FLAG_HIDDEN);  // it would cover the keyboard, and swallow its taps
+    lv_obj_t* panel = withRole(Role::kFree, lv_ime_pinyin_get_cand_panel(ime));
+    auto& state = attachmentOf<InputMethod>(ime);
+    state.address = ime;
+    state.panel = Node::of(panel);
+    attachmentOf<PanelLink>(panel).ime = Node::of(ime);
+    return ime;
+}
+
+void setKeyboard(lv_obj_t* keyboard, lv_obj_t* ime) {
+    const lv_ime_pinyin_t* fields = fieldsOf(ime);
+    if (!fields) return;
+    auto& link = attachmentOf<KeyboardLink>(keyboard);
+    link.release();
+    releaseKeyboardOf(ime);
+    link.ime = Node::of(ime);
+    attachmentOf<InputMethod>(ime).keyboard = Node::of(keyboard);
+    lv_ime_pinyin_set_keyboard(ime, keyboard);
+    lv_ime_pinyin_clear_data(ime);  // also shows the 9-key map, if that mode was chosen first
+}
+
+void setDict(lv_obj_t*, lv_obj_t* ime, Object words) {
+    auto texts = readProperties(words);
+    if (!texts || !fieldsOf(ime)) return;
+    Dictionary& dictionary = attachmentOf<InputMethod>(ime).dictionary.replace({std::move(*texts), {}});
+    for (auto text = dictionary.texts.begin(); text != dictionary.texts.end(); text += 2) {
+        dictionary.pairs.push_back({text[0].c_str(), text[1].c_str()});
+    }
+    dictionary.pairs.push_back({nullptr, nullptr});
+    lv_ime_pinyin_set_dict(ime, dictionary.pairs.data());
+}
+
+void setMode(lv_obj_t* ime, int mode) {
+    if (fieldsOf(ime)) lv_ime_pinyin_set_mode(ime, lv_ime_pinyin_mode_t(mode & 1));
+}
+
+lv_obj_t* getCandPanel(lv_obj_t* ime) {
+    return fieldsOf(ime) ? attachmentOf<InputMethod>(ime).panel->object() : nullptr;
+}
+
+std::optional<int> getCandNum(lv_obj_t* ime) {
+    if (!fieldsOf(ime)) return std::nullopt;
+    return fieldsOf(ime)->cand_num;
+}
+
+std::optional<Value> getDict(lv_obj_t* ime) {
+    if (!fieldsOf(ime)) return std::nullopt;
+    Value words = Value::object(mainCtx);
+    for (const auto* pair = lv_ime_pinyin_get_dict(ime); pair->py && pair->py_mb; ++pair) {
+        words.set(pair->py, pair->py_mb);
+    }
+    return words;
+}
+
+void clearData(lv_obj_t* ime) {
+    if (fieldsOf(ime)) lv_ime_pinyin_clear_data(ime);
+}
+
+}  // namespace kelv::ui::pinyin
