@@ -1,0 +1,195 @@
+import * as std from "std";
+import { assert, countPixels, equal, lv, make, run, screen, send, test, ui, WHITE } from "../ui.js";
+import { buttonAreas, KEY, keysOf, tapButton, type } from "./buttons.js";
+
+const [K26, K9] = [0, 1];
+const [PREVIOUS, NEXT] = [0, 7];
+const WORDS = { ni: "你尼泥", mi: "米", hao: "好号", shi: "是十时事市使式é😀", ma: "吗", na: "那", oa: "哦", nb: "嗯" };
+
+function keyboardAndArea(parent = screen) {
+    const area = make("Textarea", [0, 0, 300, 60], parent);
+    const keyboard = make("Keyboard", [0, 0, 500, 160], parent);
+    keyboard.lvKeyboardSetTextarea(area);
+    return { area, keyboard, text: () => area.lvTextareaGetText() };
+}
+
+function withPinyin(mode, parent) {
+    const { area, keyboard, text } = keyboardAndArea(parent);
+    const ime = keyboard.lvImePinyinCreate();
+    keyboard.lvImePinyinSetMode(ime, mode);
+    keyboard.lvImePinyinSetKeyboard(ime);
+    keyboard.lvImePinyinSetDict(ime, WORDS);
+    const panel = keyboard.lvImePinyinGetCandPanel(ime);
+    const pick = (...ids) => ids.forEach((id) => tapButton(panel, id));
+    return { area, keyboard, text, ime, panel, pick, isOffering: () => !panel.hasFlag(lv.LV_OBJ_FLAG_HIDDEN) };
+}
+
+test("taps type into the text area", () => {
+    const { area, keyboard, text } = keyboardAndArea();
+    let ready = 0;
+    area.addEventCb(() => ready++, lv.LV_EVENT_READY);
+    type(keyboard, ["h", "x", KEY.backspace, "ABC", "I", "1#", "!", KEY.ok]);
+    equal([text(), ready, keyboard.lvKeyboardGetMode()], ["hI!", 1, lv.LV_KEYBOARD_MODE_SPECIAL]);
+    equal(keyboard.lvKeyboardGetBtnText(keyboard.lvKeyboardGetSelectedBtn()), KEY.ok);
+
+    keyboard.lvObjSetStyleBgColor(0xff0000, lv.LV_PART_ITEMS);
+    const { x1, y1 } = buttonAreas(keyboard)[1];
+    equal(countPixels(0xff0000, [x1 + 8, y1 + 2, 10, 3]), 30);
+});
+
+test("a keyboard takes only text areas and its eight modes, and forgets a deleted text area", () => {
+    const { area, keyboard } = keyboardAndArea();
+    keyboard.lvKeyboardSetTextarea(make("Label"));
+    equal(keyboard.lvKeyboardGetTextarea().getWidth(), area.getWidth());
+    equal([3, 8, 256].map((mode) => (keyboard.lvKeyboardSetMode(mode), keyboard.lvKeyboardGetMode())), [3, 3, 0]);
+    keyboard.lvKeyboardSetPopovers(2);
+    equal(keyboard.lvBtnmatrixGetPopovers(), 1);
+    area.lvObjDel();
+    type(keyboard, "a");
+    equal(keyboard.lvKeyboardGetTextarea(), undefined);
+});
+
+test("a mode's map is shared by all keyboards, and outlives the one that set it", () => {
+    const MODE = lv.LV_KEYBOARD_MODE_USER_2;
+    const map = ["A", "B", "\n", "C", ""];
+    const first = make("Keyboard");
+    equal(first.lvKeyboardGetMapArray(), []);
+    first.lvKeyboardSetMap(MODE, map, [1, 1, 1]);
+    equal(first.lvKeyboardGetMapArray(), ["1#", "q", "w", "e", "r"]);
+    first.lvKeyboardSetMode(MODE);
+    first.lvKeyboardSetMap(MODE, ["X", ""]);
+    first.lvKeyboardSetMap(8, ["X", ""], []);
+    equal(first.lvKeyboardGetMapArray(), map);
+
+    const { keyboard, text } = keyboardAndArea();
+    keyboard.lvKeyboardSetMode(MODE);
+    keyboard.lvKeyboardSetMap(MODE, ["Z"], []);
+    equal(first.lvKeyboardGetMapArray(), ["Z", ""]);
+    first.lvKeyboardSetMap(MODE, [..."12345678"], []);
+    first.lvObjDel();
+    std.gc();
+    keyboard.lvKeyboardSetPopovers(1);
+    type(keyboard, "81");
+    equal(text(), "81");
+});
+
+test("dictionaries", () => {
+    const { keyboard } = keyboardAndArea();
+    const ime = keyboard.lvImePinyinCreate();
+    equal(keyboard.lvImePinyinGetDict(ime).an, "安暗案");
+    const dictionaries = [
+        [{ a: "啊", ai: 1 }, { a: "啊", ai: "1" }],
+        [{}, {}],
+        [{ z: "", "": "x", 5: "五", É: "e", [Symbol("s")]: "是" }, { 5: "五", z: "", "": "x", É: "e", s: "是" }],
+    ];
+    for (const [given, expected] of dictionaries) {
+        keyboard.lvImePinyinSetDict(ime, given);
+        for (const refused of ["text", { a: Symbol() }]) keyboard.lvImePinyinSetDict(ime, refused);
+        equal(keyboard.lvImePinyinGetDict(ime), expected);
+    }
+    equal(keyboard.lvImePinyinGetDict(keyboard), undefined);
+});
+
+test("pinyin on 26 keys: words are picked, also from later pages", () => {
+    const { keyboard, ime, panel, text, pick, isOffering } = withPinyin(K26);
+    keyboard.lvImePinyinSetKeyboard(ime);
+    type(keyboard, "ni");
+    equal([text(), keyboard.lvImePinyinGetCandNum(ime), isOffering()], ["ni", 3, true]);
+    const { x1, y1, x2, y2 } = buttonAreas(panel)[1];
+    assert(countPixels(WHITE, [x1, y1, x2 - x1, y2 - y1]) < (x2 - x1) * (y2 - y1));
+    pick(5, 1);
+    equal([text(), keyboard.lvImePinyinGetCandNum(ime), isOffering()], ["你", 0, false]);
+
+    panel.lvObjSetWidth(600);
+    type(keyboard, ["h", "x", KEY.backspace, "a"]);
+    pick(NEXT, 1);
+    type(keyboard, "sh");
+    pick(NEXT, NEXT, 3);
+    type(keyboard, "s");
+    pick(NEXT, PREVIOUS, PREVIOUS, 2);
+    equal(text(), "你好😀十");
+});
+
+test("pinyin on 26 keys: a pick erases only what was typed for it", () => {
+    const { area, keyboard, ime, text, pick, isOffering } = withPinyin(K26);
+    area.lvTextareaSetMaxLength(4);
+    area.lvTextareaSetText("12");
+    type(keyboard, "hao");
+    pick(1);
+    equal(text(), "12好");
+
+    area.lvTextareaSetMaxLength(0);
+    const endings = [
+        () => type(keyboard, " "),
+        () => type(keyboard, "n".repeat(15)),
+        () => type(keyboard, ["ABC", "N", "abc", KEY.enter]),
+        () => keyboard.lvImePinyinClearData(ime),
+        () => keyboard.lvImePinyinSetDict(ime, {}),
+    ];
+    for (const end of endings) {
+        type(keyboard, "n");
+        assert(isOffering());
+        end();
+        equal([isOffering(), keyboard.lvImePinyinGetCandNum(ime)], [false, 0], end);
+    }
+});
+
+test("pinyin on 9 keys", () => {
+    const { area, keyboard, ime, text, pick } = withPinyin(K9);
+    const spellings = () => keysOf(keyboard).slice(16, 19).join();
+    area.lvTextareaSetText("t");
+    type(keyboard, ["tuv", "mno", "ghi", "wxyz"]);
+    equal([text(), spellings()], ["tmi", "mi,ni, "]);
+    type(keyboard, ["ni"]);
+    pick(1);
+    equal([text(), spellings()], ["t你", " , , "]);
+
+    type(keyboard, ["ghi", "abc ", "mno", KEY.backspace]);
+    equal(text(), "t你ha");
+    pick(1);
+    type(keyboard, ["ghi", KEY.backspace, "mno", "abc "]);
+    equal([text(), spellings()], ["t你好ma", "ma,na,nb"]);
+    type(keyboard, [KEY.right, KEY.right]);
+    equal(spellings(), "oa, , ");
+    type(keyboard, [KEY.left, "na"]);
+    pick(1);
+    equal(text(), "t你好那");
+
+    type(keyboard, ["1#", "5"]);
+    keyboard.lvImePinyinClearData(ime);
+    equal(keysOf(keyboard).length, 20);
+    type(keyboard, [KEY.keyboard, "m"]);
+    pick(1);
+    equal(text(), "t你好那5米");
+});
+
+test("an input method made on a screen that is loaded later works there", () => {
+    const later = new ui.NativeBasicComponent();
+    const { keyboard, text, pick } = withPinyin(K26, later);
+    ui.NativeDisp.lvScrLoad(later);
+    screen.lvObjDel();
+    type(keyboard, "ni");
+    pick(1);
+    equal(text(), "你");
+});
+
+test("the parts of an input method may go in any order, in the middle of a word", () => {
+    for (const mode of [K26, K9]) {
+        for (const first of ["area", "keyboard", "ime", "panel"]) {
+            const parts = withPinyin(mode);
+            const { area, keyboard, ime, panel } = parts;
+            area.addEventCb(() => parts[first].lvObjDel(), lv.LV_EVENT_VALUE_CHANGED);
+            type(keyboard, mode === K9 ? ["mno"] : "n");
+            if (first !== "keyboard") tapButton(keyboard, 2);
+            if (panel.hasFlag(lv.LV_OBJ_FLAG_HIDDEN) === false && panel.getWidth()) parts.pick(1);
+            send(panel, lv.LV_EVENT_VALUE_CHANGED);
+            ime.setStylePadTop(1, 0);
+            keyboard.lvImePinyinClearData(ime);
+            run();
+            const alive = Object.keys(parts).filter((name) => parts[name].getWidth?.() !== undefined);
+            const dead = first === "ime" ? ["ime", "panel"] : [first];
+            equal(alive, ["area", "keyboard", "ime", "panel"].filter((name) => !dead.includes(name)));
+            screen.clean();
+        }
+    }
+});
