@@ -10,6 +10,8 @@ namespace kelv::test {
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 800;
+// The work is so short that a few rounds could all fall into one busy moment of the machine.
+constexpr int kRounds = 300;
 
 #define NV12_OF(image) (image)->mplane.virt[0], (image)->width, (image)->mplane.virt[1], (image)->width
 #define I420_OF(image)                                                                    \
@@ -28,8 +30,9 @@ void conversions(const Conversion& conversion) {
     const Image image = noiseImage(kWidth, kHeight, conversion.type);
     Bytes pixels = noise(3 * kWidth * kHeight);
     const auto report = [](const std::string& name, auto ours, auto plain, auto viaLibyuv) {
-        bench::atLeast("imaging: " + name + ", times as fast as the formula", bench::ratio(plain, ours), 3);
-        bench::note("imaging: " + name + ", libyuv's time over ours", bench::ratio(viaLibyuv, ours));
+        bench::atLeast("imaging: " + name + ", times as fast as the formula",
+                       bench::ratio(plain, ours, kRounds), 3);
+        bench::note("imaging: " + name + ", libyuv's time over ours", bench::ratio(viaLibyuv, ours, kRounds));
     };
     const std::string yuv = conversion.yuv, packed = conversion.packed;
     report(
@@ -50,7 +53,7 @@ void geometry() {
     const drv_image* image = owner.get();
     const auto report = [](const std::string& name, auto ours, auto bare) {
         bench::atMost("imaging: " + name + ", over bare libyuv",
-                      bench::ratio([&] { Image{ours()}; }, bare, 200), 1.25);
+                      bench::ratio([&] { Image{ours()}; }, bare, kRounds), 1.25);
     };
     // libyuv rotates NV12 only into I420, which spares it the interleaving.
     for (const auto angle : {libyuv::kRotate90, libyuv::kRotate180, libyuv::kRotate270}) {

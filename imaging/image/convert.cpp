@@ -9,6 +9,8 @@
 #include <libyuv/planar_functions.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 namespace kelv::imaging {
@@ -108,30 +110,57 @@ bool writePacked(const drv_image* image, Order order, uint8_t* pixels) {
     return true;
 }
 
-// Each sum fits 16 bits, and saying so doubles the pixels that a vector holds.
-uint8_t lumaOf(int r, int g, int b) {
-    return (static_cast<uint16_t>(66 * r + 129 * g + 25 * b + 128) >> 8) + 16;
-}
-uint8_t uOf(int r, int g, int b) {
-    return (static_cast<int16_t>(-38 * r - 74 * g + 112 * b + 128) >> 8) + 128;
-}
-uint8_t vOf(int r, int g, int b) {
-    return (static_cast<int16_t>(112 * r - 94 * g - 18 * b + 128) >> 8) + 128;
+struct Pixel {
+    uint16_t r, g, b;
+};
+
+// Y, U or V is the high byte of a sum that, with its offset added in, fits 16 unsigned bits.
+struct Formula {
+    uint16_t operator()(Pixel p) const { return r * p.r + g * p.g + b * p.b + 128 + (offset << 8); }
+
+    int16_t r, g, b, offset;
+};
+
+struct Formulas {
+    Formula y, u, v;
+};
+
+constexpr Formulas kLimitedRange{{66, 129, 25, 16}, {-38, -74, 112, 128}, {112, -94, -18, 128}};
+
+// Two neighbouring bytes travel as one 16-bit word, which spares the vectors all widening and narrowing.
+static_assert(std::endian::native == std::endian::little);
+
+std::array<Pixel, 2> pairAt(const Tile& tile, int row, int x) {
+    uint16_t r, g, b;
+    std::memcpy(&r, &tile.r[row][x], 2);
+    std::memcpy(&g, &tile.g[row][x], 2);
+    std::memcpy(&b, &tile.b[row][x], 2);
+    const auto low = [](uint16_t word) -> uint16_t { return word & 0xff; };
+    const auto high = [](uint16_t word) -> uint16_t { return word >> 8; };
+    return {{{low(r), low(g), low(b)}, {high(r), high(g), high(b)}}};
 }
 
-void storeLuma(const Tile& tile, int row, uint8_t* __restrict luma, int width) {
-    for (int x = 0; x < width; ++x) luma[x] = lumaOf(tile.r[row][x], tile.g[row][x], tile.b[row][x]);
+void storeHighBytes(uint8_t* to, uint16_t first, uint16_t second) {
+    const uint16_t word = first >> 8 | (second & 0xff00);
+    std::memcpy(to, &word, 2);
 }
 
 // Chroma is sampled, not averaged: at a block's top left pixel, except for I420's V at its bottom left.
+// If the compiler knew the factors here, it would turn each multiplication into slower shifts and additions.
 template <uint32_t Type>
-void storeChroma(const Tile& tile, uint8_t* u, uint8_t* v, int samples) {
-    constexpr int kPitch = Chroma<Type>::kPitch;
-    constexpr int kRowOfV = Type == KELV_IMAGE_NV12 ? 0 : 1;
-    for (int i = 0; i < samples; ++i) {
-        const int x = 2 * i;
-        u[i * kPitch] = uOf(tile.r[0][x], tile.g[0][x], tile.b[0][x]);
-        v[i * kPitch] = vOf(tile.r[kRowOfV][x], tile.g[kRowOfV][x], tile.b[kRowOfV][x]);
+[[gnu::noipa]] void storeBlocks(const Tile& tile, const Formulas formulas, uint8_t* __restrict upperLuma,
+                                uint8_t* __restrict lowerLuma, uint8_t* __restrict u, uint8_t* __restrict v,
+                                int blocks) {
+    for (int i = 0; i < blocks; ++i) {
+        const auto upper = pairAt(tile, 0, 2 * i), lower = pairAt(tile, 1, 2 * i);
+        storeHighBytes(upperLuma + 2 * i, formulas.y(upper[0]), formulas.y(upper[1]));
+        storeHighBytes(lowerLuma + 2 * i, formulas.y(lower[0]), formulas.y(lower[1]));
+        if constexpr (Type == KELV_IMAGE_NV12) {
+            storeHighBytes(u + 2 * i, formulas.u(upper[0]), formulas.v(upper[0]));
+        } else {
+            u[i] = formulas.u(upper[0]) >> 8;
+            v[i] = formulas.v(lower[0]) >> 8;
+        }
     }
 }
 
@@ -144,8 +173,8 @@ void readPacked(const uint8_t* pixels, Order order, const drv_image& image) {
         for (int left = 0; left < luma.width; left += kTileWidth) {
             const int width = std::min(kTileWidth, luma.width - left);
             tile.split(pixels + 3 * (top * luma.width + left), 3 * luma.width, order, width);
-            for (int row = 0; row < 2; ++row) storeLuma(tile, row, luma.row(top + row) + left, width);
-            storeChroma<Type>(tile, chroma.u(top / 2, left / 2), chroma.v(top / 2, left / 2), width / 2);
+            storeBlocks<Type>(tile, kLimitedRange, luma.row(top) + left, luma.row(top + 1) + left,
+                              chroma.u(top / 2, left / 2), chroma.v(top / 2, left / 2), width / 2);
         }
     }
 }
