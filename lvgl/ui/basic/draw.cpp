@@ -80,22 +80,9 @@ std::optional<Value> lvImgDecoderGetInfo(const char* source) {
 
 void lvDrawImg(Draw& event, Draw& image, const Area& where, const char* source) {
     const auto* descriptor = image.descriptor<lv_draw_img_dsc_t>();
-    if (!event.drawContext() || !descriptor || !isImageSource(source)) return;
-
-    // LVGL takes the area's size for the picture's, and would read past a smaller one.
-    lv_img_header_t header{};
-    lv_area_t area = where.area;
-    if (lv_img_src_get_type(source) == LV_IMG_SRC_FILE &&
-        lv_img_decoder_get_info(source, &header) == LV_RES_OK) {
-        lv_area_set_width(&area, header.w);
-        lv_area_set_height(&area, header.h);
+    if (event.drawContext() && descriptor && isImageSource(source)) {
+        lv_draw_img(event.drawContext(), descriptor, &where.area, source);
     }
-    lv_draw_ctx_t* context = event.drawContext();
-    lv_area_t visible;
-    if (!_lv_area_intersect(&visible, context->clip_area, &where.area)) return;
-    const lv_area_t* outerClip = std::exchange(context->clip_area, &visible);
-    lv_draw_img(context, descriptor, &area, source);
-    context->clip_area = outerClip;
 }
 
 void lvDrawRect(Draw& event, Draw& rectangle, const Area& where) {
