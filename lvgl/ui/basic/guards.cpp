@@ -8,6 +8,7 @@
 
 #include "lvgl/ui/basic/intercept.h"
 #include "lvgl/ui/basic/node.h"
+#include "lvgl/ui/basic/strips.h"
 
 KELV_INTERCEPTS(lv_draw_arc);
 KELV_INTERCEPTS(lv_draw_line);
@@ -61,21 +62,11 @@ void __wrap_lv_draw_line(lv_draw_ctx_t* context, const lv_draw_line_dsc_t* wante
     for (lv_coord_t* length : {&line.width, &line.dash_width, &line.dash_gap}) {
         *length = std::clamp(*length, 0, kMaxLineSpan);
     }
-    const lv_area_t* clip = context->clip_area;
-    lv_area_t reach = *clip;
+    lv_area_t reach = *context->clip_area;
     lv_area_increase(&reach, line.width + 1, line.width + 1);
     lv_point_t from = *start, to = *end;
     if (!shorten(from, to, reach)) return;
-
-    // LVGL's buffer for one row is as wide as the display, and a snapshot or a layer can be wider.
-    const int64_t stripWidth = std::max(1, lv_disp_get_hor_res(_lv_refr_get_disp_refreshing()));
-    for (int64_t left = clip->x1; left <= clip->x2; left += stripWidth) {
-        const lv_coord_t right = std::min<int64_t>(left + stripWidth - 1, clip->x2);
-        const lv_area_t strip{lv_coord_t(left), clip->y1, right, clip->y2};
-        context->clip_area = &strip;
-        __real_lv_draw_line(context, &line, &from, &to);
-    }
-    context->clip_area = clip;
+    kelv::ui::drawInStrips(context, [&] { __real_lv_draw_line(context, &line, &from, &to); });
 }
 
 void __wrap_lv_draw_arc(lv_draw_ctx_t* context, const lv_draw_arc_dsc_t* wanted, const lv_point_t* center,

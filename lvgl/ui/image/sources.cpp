@@ -6,6 +6,7 @@
 
 #include "lvgl/ui/basic/intercept.h"
 #include "lvgl/ui/basic/runtime.h"
+#include "lvgl/ui/basic/strips.h"
 #include "lvgl/ui/image/picture.h"
 
 KELV_INTERCEPTS(lv_img_decoder_get_info);
@@ -31,6 +32,10 @@ const std::optional<Picture>& pictureAt(const char* path) {
     return (*last)->picture;
 }
 
+void draw(lv_draw_ctx_t* context, const lv_draw_img_dsc_t* style, const lv_area_t* area, const void* image) {
+    drawInStrips(context, [&] { __real_lv_draw_img(context, style, area, image); });
+}
+
 // The part of the clip area that a picture placed in `area` can touch.
 std::optional<lv_area_t> visiblePart(const lv_draw_ctx_t& context, const lv_draw_img_dsc_t& style,
                                      const lv_area_t& area) {
@@ -48,7 +53,7 @@ void drawFile(lv_draw_ctx_t* context, const lv_draw_img_dsc_t* style, const lv_a
     const auto visible = visiblePart(*context, *style, *wanted);
     if (!visible || style->opa <= LV_OPA_MIN) return;
     const auto& picture = pictureAt(path);
-    if (!picture) return __real_lv_draw_img(context, style, wanted, nullptr);  // LVGL's "No data"
+    if (!picture) return draw(context, style, wanted, nullptr);  // LVGL's "No data"
 
     // Without a size, data that happens to begin like a PNG file is not taken for one.
     lv_img_dsc_t image{.header = picture->header, .data_size = 0, .data = picture->data.data()};
@@ -58,7 +63,7 @@ void drawFile(lv_draw_ctx_t* context, const lv_draw_img_dsc_t* style, const lv_a
     lv_area_set_height(&area, image.header.h);
 
     const lv_area_t* outerClip = std::exchange(context->clip_area, &*visible);
-    __real_lv_draw_img(context, style, &area, &image);
+    draw(context, style, &area, &image);
     context->clip_area = outerClip;
 }
 
@@ -86,5 +91,5 @@ void __wrap_lv_draw_img(lv_draw_ctx_t* context, const lv_draw_img_dsc_t* style, 
     const lv_img_src_t type = lv_img_src_get_type(source);
     if (type == LV_IMG_SRC_FILE) return drawFile(context, style, area, static_cast<const char*>(source));
     // A symbol is a text, and the decoder would read its pixels from a file that it has not opened.
-    if (type != LV_IMG_SRC_SYMBOL) __real_lv_draw_img(context, style, area, source);
+    if (type != LV_IMG_SRC_SYMBOL) draw(context, style, area, source);
 }

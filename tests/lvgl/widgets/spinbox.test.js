@@ -1,0 +1,61 @@
+import { assert, countPixels, drag, equal, lv, make, pixel, run, screen, tap, test, WHITE } from "../ui.js";
+
+function pixelsOf([left, top, width, height]) {
+    run();
+    return Array.from({ length: width * height }, (_, at) => pixel(left + (at % width), top + Math.floor(at / width)));
+}
+
+test("a spinbox counts in steps within its range, and shows the value", () => {
+    const spinbox = make("Spinbox", [0, 0, 120, 44]);
+    const after = (method, ...values) => (spinbox[`lvSpinbox${method}`](...values), spinbox.lvSpinboxGetValue());
+    spinbox.lvSpinboxSetRange(-5, 2500);
+    spinbox.lvSpinboxSetDigitFormat(256 + 3, 1);
+    spinbox.lvSpinboxSetDigitFormat(0, 0);
+    spinbox.lvSpinboxSetStep(100);
+    spinbox.lvSpinboxSetDigitStepDirection(lv.LV_DIR_LEFT);
+    const atZero = pixelsOf([0, 0, 120, 44]).join();
+    equal([after("SetValue", 850), after("Increment"), after("Increment"), after("Increment")], [850, 950, 999, 999]);
+    assert(pixelsOf([0, 0, 120, 44]).join() !== atZero);
+
+    spinbox.lvSpinboxSetRollover("yes");
+    equal([spinbox.lvSpinboxGetRollover(), after("Increment"), after("Decrement")], [true, -5, 999]);
+    spinbox.lvSpinboxSetValue(0);
+    assert(pixelsOf([0, 0, 120, 44]).join() === atZero);
+});
+
+test("the cursor moves to the digit named, if the range has it", () => {
+    const spinbox = make("Spinbox");
+    const stepAfter = (method, ...values) => (spinbox[`lvSpinbox${method}`](...values), spinbox.lvSpinboxGetStep());
+    equal([2, 2, 1, 5, 128, 255, 4, 0].map((at) => stepAfter("SetCursorPos", at)), [100, 100, 10, 10, 10, 10, 10000, 1]);
+    spinbox.lvSpinboxSetDigitFormat(10, 0);
+    spinbox.lvSpinboxSetRange(0, 2 ** 31 - 1);
+    equal([stepAfter("SetCursorPos", 8), stepAfter("StepPrev"), stepAfter("StepPrev"), stepAfter("StepNext")], [1e8, 1e9, 1e9, 1e8]);
+});
+
+test("a tap chooses a digit", () => {
+    const spinbox = make("Spinbox", [0, 0, 200, 44]);
+    tap(2, 20);
+    equal(spinbox.lvSpinboxGetStep(), 10000);
+    tap(180, 20);
+    equal(spinbox.lvSpinboxGetStep(), 1);
+});
+
+test("the demonstration's buttons step the spinbox for as long as it lives", () => {
+    const spinbox = make("Spinbox");
+    run();
+    spinbox.lvSpinboxTest();
+    const [plus, minus] = [[720, 400], [560, 400]];
+    assert(countPixels(WHITE, [705, 390, 20, 20]) > 0 && pixel(720, 385) !== WHITE, "a white sign on a button");
+    tap(...plus);
+    tap(...plus);
+    tap(...minus);
+    equal(spinbox.lvSpinboxGetValue(), 10);
+    drag(...Array(25).fill(minus));
+    assert(spinbox.lvSpinboxGetValue() <= -10, "holding repeats");
+
+    spinbox.lvSpinboxTest();
+    spinbox.addEventCb(() => spinbox.lvObjDel(), lv.LV_EVENT_VALUE_CHANGED);
+    tap(...plus);
+    tap(...plus);
+    equal([spinbox.lvSpinboxGetValue(), screen.getChildCnt()], [undefined, 4]);
+});
