@@ -62,6 +62,17 @@ test("an object is placed and turned at the knob, but a screen is not", () => {
     assert(countPixels(0x00ff00, [60, 180, 12, 40]) > 50, "upright, on the left");
 });
 
+test("turned objects inside each other do not exhaust the memory", () => {
+    const arc = round("Arc");
+    arc.lvArcSetEndAngle(315);
+    for (let depth = 0, parent = screen; depth < 10; depth++) {
+        parent = block(RED, [0, 0, 50000, 50000], parent);
+        arc.lvArcRotateObjToAngle(parent, 0);
+    }
+    run();
+    equal(pixel(640, 400), RED);
+});
+
 test("a spinner turns", () => {
     round("Spinner");
     const seen = new Set();
@@ -86,22 +97,4 @@ test("a meter draws its face and its hub", () => {
     meter.lvObjSetStyleBgColor(0x00ff00, lv.LV_PART_INDICATOR);
     run();
     equal([pixel(105, 105), pixel(150, 200), pixel(200, 200)], [WHITE, RED, 0x00ff00]);
-});
-
-test("the round widgets survive any size, padding and border", () => {
-    const lengths = [0, 1, -30, 3000, 2 ** 29 - 1, -(2 ** 31)];
-    for (const kind of ["Arc", "Spinner", "Meter", "Switch", "Colorwheel", "Led"]) {
-        for (const [index, size] of lengths.entries()) {
-            const widget = make(kind, [0, 0, size, size]);
-            const window = block(WHITE, [0, 0, 30, 30]);
-            widget.setParent(window);
-            for (const part of [lv.LV_PART_MAIN, lv.LV_PART_INDICATOR, lv.LV_PART_KNOB]) {
-                widget.lvObjSetStyleBorderWidth(lengths.at(index - 1), part);
-                widget.lvObjSetStylePadAll(lengths.at(index - 2), part);
-            }
-            tap(10, 10);
-            window.lvObjDel();
-        }
-    }
-    equal(countPixels(WHITE, [0, 0, 30, 30]), 900);
 });

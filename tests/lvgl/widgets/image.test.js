@@ -19,7 +19,7 @@ const colorsAt = (...points) => (run(), points.map(([x, y]) => pixel(x, y)));
 const count = (color) => countPixels(color, [70, 70, 100, 100]);
 
 test("an image shows a PNG file, a file in LVGL's format or a symbol", () => {
-    const widget = image(png(3, 1, (x) => [RED, null, 0x123456][x]));
+    const widget = image(png(3, 2, (x) => [RED, null, 0x123456][x]));
     const row = () => colorsAt([100, 100], [101, 100], [102, 100], [103, 100]);
     equal(row(), [RED, WHITE, 0x123456, WHITE]);
     widget.lvImgSetSrc(bin(TRUE_COLOR, 2, 2, [GREEN, BLUE, 0, 0].map((color) => color | OPAQUE)));
@@ -113,7 +113,8 @@ test("an image wider than the display is drawn inside a turned object", () => {
 test("a draw listener's picture keeps its own size, and a symbol is no picture", () => {
     const { NativeArea, NativeDraw } = ui;
     const path = png(10, 10, RED);
-    block(BLUE, [100, 100, 50, 50]).addEventCb((event) => {
+    const background = block(BLUE, [100, 100, 50, 50]);
+    background.addEventCb((event) => {
         const { dsc, draw_area } = event.lvEventGetDrawPartDsc();
         for (const source of [path, "\uf00c"]) NativeDraw.lvDrawImg(dsc, NativeDraw.lvDrawImgDscInit(), draw_area.draw_area, source);
     }, lv.LV_EVENT_DRAW_PART_END);

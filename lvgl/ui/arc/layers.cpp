@@ -1,0 +1,30 @@
+// LVGL draws an object that an arc has turned into a layer first. Layers inside layers grow with every turn,
+// and LVGL clears a layer before it checks that it got the memory.
+
+#include <lvgl.h>
+
+#include "lvgl/ui/basic/intercept.h"
+#include "lvgl/ui/basic/limits.h"
+
+KELV_INTERCEPTS(lv_draw_layer_create);
+
+namespace {
+
+// What the objects in a layer need for their own drawing.
+constexpr size_t kReserve = 4 << 20;
+
+bool hasRoomFor(const lv_area_t& area) {
+    void* trial = lv_mem_alloc(lv_area_get_size(&area) * sizeof(lv_color_t) + kReserve);
+    lv_mem_free(trial);
+    return trial;
+}
+
+}  // namespace
+
+// An object without a layer is left out of the picture.
+lv_draw_layer_ctx_t* __wrap_lv_draw_layer_create(lv_draw_ctx_t* context, const lv_area_t* area,
+                                                 lv_draw_layer_flags_t flags) {
+    if (!kelv::ui::isImageSize(lv_area_get_width(area), lv_area_get_height(area))) return nullptr;
+    if (!(flags & LV_DRAW_LAYER_FLAG_CAN_SUBDIVIDE) && !hasRoomFor(*area)) return nullptr;
+    return __real_lv_draw_layer_create(context, area, flags);
+}
