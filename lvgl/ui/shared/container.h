@@ -31,7 +31,8 @@ void guardOwnCallback(lv_obj_t* object) {
     // LVGL keeps the type of the list's entries to itself. The callback is their first member.
     auto& first = *reinterpret_cast<lv_event_cb_t*>(object->spec_attr->event_dsc);
     own = std::exchange(first, [](lv_event_t* event) {
-        if (event->target == event->current_target && isSafe(event->target, event->code)) own(event);
+        if (event->target == event->current_target && isSafe(event->target, lv_event_get_code(event)))
+            own(event);
     });
 }
 

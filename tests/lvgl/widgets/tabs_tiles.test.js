@@ -132,7 +132,7 @@ test("a scroll that ends in a view without width, or in one of its pages, reache
         send(page, lv.LV_EVENT_SCROLL_END);
         view.lvObjSetWidth(0);
         run();
-        send(scroller, lv.LV_EVENT_SCROLL_END);
+        for (const flag of [0, lv.LV_EVENT_PREPROCESS]) send(scroller, lv.LV_EVENT_SCROLL_END | flag);
         equal(heard, ["end", "end"]);
     }
 });
