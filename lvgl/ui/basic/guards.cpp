@@ -27,6 +27,10 @@ constexpr lv_coord_t kMaxRadius = 921;
 // A shadow needs a buffer of (width + radius) squared.
 constexpr lv_coord_t kMaxShadowWidth = 512;
 
+// LVGL walks every row of a rectangle and its border, and computes all of a gradient, visible or not.
+constexpr lv_coord_t kMaxDecoration = 4096;
+constexpr lv_coord_t kMaxOverhang = 8 * kMaxDecoration;
+
 // LVGL's stdio driver cuts a longer one, and so opens another file.
 constexpr size_t kMaxPathLength = 255;
 
@@ -88,7 +92,13 @@ void __wrap_lv_draw_rect(lv_draw_ctx_t* context, const lv_draw_rect_dsc_t* wante
     lv_draw_rect_dsc_t rectangle = *wanted;
     rectangle.radius = std::clamp(rectangle.radius, 0, kMaxRadius);
     rectangle.shadow_width = std::clamp(rectangle.shadow_width, 0, kMaxShadowWidth);
-    __real_lv_draw_rect(context, &rectangle, area);
+    for (lv_coord_t* length : {&rectangle.border_width, &rectangle.outline_width, &rectangle.shadow_spread,
+                               &rectangle.shadow_ofs_x, &rectangle.shadow_ofs_y}) {
+        *length = std::clamp(*length, -kMaxDecoration, kMaxDecoration);
+    }
+    lv_area_t cut = *context->clip_area;
+    lv_area_increase(&cut, kMaxOverhang, kMaxOverhang);
+    if (_lv_area_intersect(&cut, &cut, area)) __real_lv_draw_rect(context, &rectangle, &cut);
 }
 
 // LVGL's widgets take an event's target for themselves, also when it has bubbled up from a child of another

@@ -98,3 +98,21 @@ test("a meter draws its face and its hub", () => {
     run();
     equal([pixel(105, 105), pixel(150, 200), pixel(200, 200)], [WHITE, RED, 0x00ff00]);
 });
+
+test("the round widgets survive any size, padding and border", () => {
+    const lengths = [0, 1, -30, 3000, 2 ** 29 - 1, -(2 ** 31)];
+    for (const kind of ["Arc", "Spinner", "Meter", "Switch", "Colorwheel", "Led"]) {
+        for (const [index, size] of lengths.entries()) {
+            const widget = make(kind, [0, 0, size, size]);
+            const window = block(WHITE, [0, 0, 30, 30]);
+            widget.setParent(window);
+            for (const part of [lv.LV_PART_MAIN, lv.LV_PART_INDICATOR, lv.LV_PART_KNOB]) {
+                widget.lvObjSetStyleBorderWidth(lengths.at(index - 1), part);
+                widget.lvObjSetStylePadAll(lengths.at(index - 2), part);
+            }
+            tap(10, 10);
+            window.lvObjDel();
+        }
+    }
+    equal(countPixels(WHITE, [0, 0, 30, 30]), 900);
+});
