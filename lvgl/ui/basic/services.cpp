@@ -12,21 +12,22 @@ Value wrapLayer() {
     return wrapLvObj(layer(), componentType);
 }
 
-void loadScreen(const Node::Ref& screen) {
-    static bool loading = false;
-    if (!screen->object() || screen->isBeingDeleted()) return;
-    if (loading) {  // from a listener for the loading of another
-        if (screen->object() != lv_disp_get_default()->scr_to_load)
-            whenIdle([screen] { loadScreen(screen); });
-        return;
-    }
-    loading = true;
-    lv_disp_load_scr(screen->object());
-    loading = false;
-}
-
+// LVGL cannot start a load inside another, so one that a listener asks for follows the one in progress.
 void lvScrLoad(lv_obj_t* screen) {
-    if (isScreen(screen)) loadScreen(Node::of(screen));
+    constexpr int kMaxLoadsInARow = 100;
+    static Immortal<Node::Ref> next;
+    static bool loading = false;
+    if (!isScreen(screen) || (loading && screen == lv_disp_get_default()->scr_to_load)) return;
+    *next = Node::of(screen);
+    if (std::exchange(loading, true)) return;
+    for (int loads = 0; const Node::Ref node = std::exchange(*next, nullptr); ++loads) {
+        if (loads == kMaxLoadsInARow) {
+            LV_LOG_ERROR("listeners keep firing each other: a screen not loaded");
+        } else if (node->object() && !node->isBeingDeleted()) {
+            lv_disp_load_scr(node->object());
+        }
+    }
+    loading = false;
 }
 
 void lvDispSetRotation(lv_disp_rot_t rotation) { lv_disp_set_rotation(lv_disp_get_default(), rotation); }

@@ -1,0 +1,146 @@
+import * as std from "std";
+import { assert, block, captureOutput, countPixels, drag, equal, lv, make, matches, run, screen, send, tap, test, ui, WHITE } from "../ui.js";
+
+const CLICKED = lv.LV_EVENT_CLICKED;
+
+test("a listener gets one event, which is spent when it returns", () => {
+    const button = make("Button", [30, 0, 50, 50]);
+    let seen;
+    button.addEventCb(function (...args) {
+        const [event] = args;
+        const target = event.lvEventGetTarget();
+        seen = { event, facts: [this, args.length, target.getX(), target !== event.lvEventGetTarget(), event.lvEventGetDrawPartDsc()] };
+    }, CLICKED, 42);
+    tap(50, 20);
+    equal(seen.facts, [null, 1, 30, true, undefined]);
+    equal([seen.event.lvEventGetUserData(), seen.event.lvEventGetTarget()], [42, undefined]);
+});
+
+test("any number of listeners run in order, past one that throws, until removed", () => {
+    const button = make("Button");
+    const calls = [];
+    const listeners = Array.from({ length: 100 }, (_, index) => () => calls.push(index));
+    button.lvObjOnClick(() => {
+        button.removeEventCb(listeners[1]);
+        throw new Error("from a listener");
+    });
+    listeners.forEach((listener) => button.lvObjOnClick(listener));
+    button.addEventCb(() => calls.push("early"), CLICKED | lv.LV_EVENT_PREPROCESS);
+    button.addEventCb(listeners[0], String(CLICKED));
+
+    matches(captureOutput(() => equal(send(button, CLICKED), 1)), /Error: from a listener/);
+    equal(calls.splice(0), ["early", 0, ...[...listeners.keys()].slice(2)]);
+    button.removeEventCb(42);
+    button.lvObjOnClick(listeners[7]);
+    send(button, CLICKED);
+    equal(calls, [7]);
+});
+
+test("listeners go with their component, not with another of the same object", () => {
+    const calls = [];
+    const kept = ui.NativeDisp.lvLayerAct();
+    kept.lvObjOnClick(() => calls.push("kept"));
+    ui.NativeDisp.lvLayerAct().lvObjOnClick(() => calls.push("dropped"));
+    screen.removeEventCb();
+    std.gc();
+    send(screen, CLICKED);
+    equal(calls, ["kept"]);
+});
+
+test("events that need a parameter cannot be sent", () => {
+    const wheel = make("Colorwheel");
+    for (const code of [1, 13, 17, 21, 26, 33, 41, 44, 13 | lv.LV_EVENT_PREPROCESS, "7"]) {
+        equal(send(wheel, code), undefined, `code ${code}`);
+    }
+});
+
+test("a widget does not take an event that bubbled up from a child for its own", () => {
+    const slider = make("Slider", [0, 0, 200, 50]);
+    const child = make("Button", [0, 0, 30, 30], slider);
+    child.lvObjAddFlag(lv.LV_OBJ_FLAG_EVENT_BUBBLE);
+    let width;
+    slider.lvObjOnClick((event) => (width = event.lvEventGetTarget().getWidth()));
+    tap(15, 15);
+    equal(width, 30);
+});
+
+test("a click listener can rebuild the panel that it is in", () => {
+    const panel = block(WHITE, [0, 0, 300, 50]);
+    panel.lvObjSetFlexFlow(lv.LV_FLEX_FLOW_ROW);
+    const button = make("Button", [0, 0, 50, 50], panel);
+    let facts;
+    button.lvObjOnClick(() => {
+        panel.clean();
+        const fresh = block(0xff0000, [0, 0, 10, 10], panel);
+        panel.lvObjUpdateLayout();
+        facts = [button.getX(), panel.getChildCnt(), fresh.getChildId(), fresh.getX()];
+    });
+    button.lvObjOnClick(() => (facts = "ran for a deleted object"));
+    equal(send(button, CLICKED), 0);
+    equal(facts, [undefined, 1, 0, 0]);
+    equal(countPixels(0xff0000, [0, 0, 50, 50]), 100);
+});
+
+test("an object can be deleted, cleaned or moved from a listener for any event", () => {
+    const meddlers = [
+        (parent, object) => (object.lvObjDel(), equal(object.getX(), undefined)),
+        (parent) => parent.lvObjDel(),
+        (parent) => parent.clean(),
+        (parent, object) => (object.setParent(screen), object.lvObjDel()),
+    ];
+    let meddled = 0;
+    const log = captureOutput(() => {
+        for (let code = 1; code < lv._LV_EVENT_LAST; code++) {
+            for (const meddle of meddlers) {
+                const parent = block(0, [0, 0, 60, 60]);
+                const [object] = [0, 1].map(() => make("Textarea", [0, 0, 50, 50], parent));
+                let fired = false;
+                object.addEventCb(() => ((fired = true), meddle(parent, object)), code);
+                make("Led", [0, 90], object);
+                object.lvObjSetWidth(55);
+                drag([20, 40], [20, 10]);
+                send(object, code);
+                if (fired) equal(object.getX(), undefined, `code ${code}`);
+                meddled += fired;
+                screen.clean();
+            }
+        }
+    });
+    equal(log, "");
+    assert(meddled >= 4 * 40, `${meddled} listeners fired`);
+});
+
+test("changes asked for during drawing and layout are made afterwards, in order", () => {
+    const [box, follower] = [block(0xff0000, [0, 0, 10, 10]), block(0, [0, 20, 1, 1])];
+    box.addEventCb(() => follower.lvObjSetWidth(2 * box.getWidth()), lv.LV_EVENT_SIZE_CHANGED);
+    box.lvObjSetWidth(15);
+    box.lvObjUpdateLayout();
+    equal(follower.getWidth(), 30);
+
+    box.addEventCb(() => {
+        box.removeEventCb();
+        for (const color of [0x00ff00, 0x0000ff]) box.lvObjSetStyleBgColor(color, 0);
+    }, lv.LV_EVENT_DRAW_MAIN_BEGIN);
+    equal([countPixels(0xff0000, [0, 0, 15, 10]), countPixels(0x0000ff, [0, 0, 15, 10])], [150, 150]);
+});
+
+test("listeners that keep firing themselves are cut off", () => {
+    const box = make("BasicComponent");
+    box.addEventCb(() => [1, 2].forEach((pad) => box.setStylePadTop(pad)), lv.LV_EVENT_STYLE_CHANGED);
+    matches(captureOutput(() => box.setStylePadTop(3)), /listeners keep firing each other/);
+});
+
+test("a screen's listeners can load screens", () => {
+    const [first, second] = [new ui.NativeBasicComponent(), new ui.NativeBasicComponent()];
+    make("Led", [], second);
+    first.addEventCb(() => [first, second].forEach(ui.NativeDisp.lvScrLoad), lv.LV_EVENT_SCREEN_LOADED);
+    first.addEventCb(() => first.lvObjDel(), lv.LV_EVENT_SCREEN_UNLOADED);
+    ui.NativeDisp.lvScrLoad(first);
+    equal([ui.NativeDisp.lvLayerAct().getChildCnt(), first.getX()], [1, undefined]);
+
+    second.addEventCb(() => ui.NativeDisp.lvScrLoad(screen), lv.LV_EVENT_SCREEN_LOADED);
+    screen.addEventCb(() => ui.NativeDisp.lvScrLoad(second), lv.LV_EVENT_SCREEN_LOADED);
+    matches(captureOutput(() => ui.NativeDisp.lvScrLoad(screen)), /listeners keep firing each other/);
+    second.removeEventCb();
+    screen.removeEventCb();
+});
