@@ -8,9 +8,9 @@ namespace {
 // or restarted from inside a step is only told so once LVGL is off the stack, and this may outlive its
 // record.
 struct Animator {
-    lv_anim_t anim;
     script::Kept execCb;
     script::Kept var;
+    lv_anim_t anim;  // not first: LVGL takes a variable at a template's address for the animation itself
     bool running = false;
     bool stepping = false;
     bool starting = false;

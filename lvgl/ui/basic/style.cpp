@@ -130,13 +130,16 @@ constexpr Method kMethods[] = {
 
 constinit const Class NativeStyle{.methods = kMethods, .newRecord = newStyle};
 
-Style::~Style() {
-    if (isCurrent()) lv_style_reset(&style);
+Style::~Style() { releaseProperties(); }
+
+// A shutdown has taken them along with LVGL's pool, where there is one.
+void Style::releaseProperties() {
+    if (isCurrent() || LV_MEM_CUSTOM) lv_style_reset(&style);
 }
 
 void Style::renew() {
     static uint64_t lastIdentity = 0;
-    if (isCurrent()) lv_style_reset(&style);
+    releaseProperties();
     lv_style_init(&style);
     identity = ++lastIdentity;
     setCurrent(true);

@@ -18,6 +18,9 @@ public:
 
     lv_style_t style{};
     uint64_t identity = 0;  // unlike an address, never used twice
+
+private:
+    void releaseProperties();
 };
 
 void addStyle(lv_obj_t* object, const Style& style, lv_style_selector_t selector);

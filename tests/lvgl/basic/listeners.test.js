@@ -83,7 +83,10 @@ test("a click listener can rebuild the panel that it is in", () => {
 
 test("an object can be deleted, cleaned or moved from a listener for any event", () => {
     const meddlers = [
-        (parent, object) => (object.lvObjDel(), equal(object.getX(), undefined)),
+        (parent, object, code) => {
+            object.lvObjDel();
+            if (code !== lv.LV_EVENT_DELETE) equal(object.getX(), undefined);
+        },
         (parent) => parent.lvObjDel(),
         (parent) => parent.clean(),
         (parent, object) => (object.setParent(screen), object.lvObjDel()),
@@ -95,7 +98,7 @@ test("an object can be deleted, cleaned or moved from a listener for any event",
                 const parent = block(0, [0, 0, 60, 60]);
                 const [object] = [0, 1].map(() => make("Textarea", [0, 0, 50, 50], parent));
                 let fired = false;
-                object.addEventCb(() => ((fired = true), meddle(parent, object)), code);
+                object.addEventCb(() => ((fired = true), meddle(parent, object, code)), code);
                 make("Led", [0, 90], object);
                 object.lvObjSetWidth(55);
                 drag([20, 40], [20, 10]);

@@ -89,7 +89,8 @@ test("a draw-part listener adds rectangles and pictures of its own", () => {
 
     const [rectangle, image] = [NativeDraw.lvDrawRectDscInit(), NativeDraw.lvDrawImgDscInit()];
     NativeDraw.lvDrawRectReset(rectangle, { bg_color: 0x00ff00 });
-    onDrawPart(block(WHITE, [0, 0, 250, 250]), lv.LV_EVENT_DRAW_PART_END, ({ dsc }) => {
+    const box = block(WHITE, [0, 0, 250, 250]);
+    onDrawPart(box, lv.LV_EVENT_DRAW_PART_END, ({ dsc }) => {
         NativeDraw.lvDrawRect(dsc, rectangle, NativeArea.lvAreaSet(0, 0, 9, 9));
         NativeDraw.lvDrawRect(dsc, image, NativeArea.lvAreaSet(0, 0, 99, 99));
         NativeDraw.lvDrawImg(dsc, image, NativeArea.lvAreaSet(20, 0, 249, 249), picture);

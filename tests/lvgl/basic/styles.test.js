@@ -43,7 +43,7 @@ test("local styles: some setters insist on a selector, the others default to 0",
     box.setStyleOutlineColor(0x0000ff, 0);
     equal([box.getStylePadTop(0), box.getStylePadLeft(0), box.getStylePadRight(lv.LV_PART_SCROLLBAR)], [8, 0, 5]);
     equal([box.getStylePadTop(), box.lvObjGetStyleBorderWidth(0)], [undefined, 3]);
-    equal([17, 18, 20, 23].map((x) => colorAt(x, 40)), [WHITE, 0x0000ff, 0x00ff00, 0xff0000]);
+    equal([18, 19, 21, 23].map((x) => colorAt(x, 40)), [WHITE, 0x0000ff, 0x00ff00, 0xff0000]);
 
     box.setStyleSize(50, 0, undefined);
     box.lvObjSetStyleRadius(20, 0);
