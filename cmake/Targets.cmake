@@ -2,6 +2,8 @@
 
 find_package(PkgConfig REQUIRED)
 
+add_custom_target(deliverables)
+
 function(kelv_glob result)
     file(GLOB_RECURSE files CONFIGURE_DEPENDS ${ARGN})
     set(${result} ${files} PARENT_SCOPE)
@@ -52,6 +54,7 @@ endfunction()
 function(kelv_deliverable target kind)
     kelv_glob(sources *.cpp)
     add_library(${target} ${kind} ${sources})
+    add_dependencies(deliverables ${target})
     kelv_link(${target})
     kelv_hide_symbols(${target})
     # -Bsymbolic: an exported name as common as `config` must never bind to another module's.
