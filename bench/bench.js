@@ -1,5 +1,6 @@
 // Figures for the table of scripts/bench. bench.h is the same for C++.
 import * as os from "os";
+import * as std from "std";
 
 function milliseconds(work) {
     const start = os.now();
@@ -23,3 +24,13 @@ export function ratio(subject, reference, { rounds = 25, tidy = () => {} } = {})
 export function atMost(name, value, goal) {
     print(`figure\t${name}\t${value}\t<=\t${goal}`);
 }
+
+// A number from /proc/self/status.
+export function processStatus(key) {
+    const file = std.open("/proc/self/status", "r");
+    const status = file.readAsString();
+    file.close();
+    return Number(status.match(new RegExp(`^${key}:\\s*(\\d+)`, "m"))[1]);
+}
+
+export const residentMiB = () => processStatus("VmRSS") / 1024;

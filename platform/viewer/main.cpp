@@ -40,11 +40,13 @@ public:
     }
 
 private:
-    Owned<SDL_Window, SDL_DestroyWindow> window_{SDL_CreateWindow(
-        "Kelv", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, panel::kWidth, panel::kHeight, SDL_WINDOW_RESIZABLE)};
+    Owned<SDL_Window, SDL_DestroyWindow> window_{SDL_CreateWindow("Kelv", SDL_WINDOWPOS_CENTERED,
+                                                                  SDL_WINDOWPOS_CENTERED, panel::kWidth,
+                                                                  panel::kHeight, SDL_WINDOW_RESIZABLE)};
     Owned<SDL_Renderer, SDL_DestroyRenderer> renderer_{SDL_CreateRenderer(window_.get(), -1, 0)};
-    Owned<SDL_Texture, SDL_DestroyTexture> texture_{SDL_CreateTexture(
-        renderer_.get(), SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, panel::kWidth, panel::kHeight)};
+    Owned<SDL_Texture, SDL_DestroyTexture> texture_{
+        SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
+                          panel::kWidth, panel::kHeight)};
 };
 
 void handle(const SDL_Event& event, pid_t command) {

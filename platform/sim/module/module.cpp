@@ -1,6 +1,5 @@
 // platform.so: what scripts get from the device outside the modules, and the simulation's controls.
 
-#include <kelv/export.h>
 #include <kelv/owners.h>
 
 #include <vector>
@@ -9,6 +8,7 @@
 #include "platform/sim/core/device.h"
 #include "platform/sim/core/faults.h"
 #include "platform/sim/module/controls.h"
+#include "script/functions_module.h"
 
 namespace kelv::sim {
 namespace {
@@ -42,20 +42,12 @@ const Controls controls{
     method<stopClockControl>("stopClockAt", 1),
 };
 
-int initModule(JSContext* ctx, JSModuleDef* module) {
-    return JS_SetModuleExportList(ctx, module, exports().data(), static_cast<int>(exports().size()));
-}
-
 }  // namespace
 
 Controls::Controls(std::initializer_list<JSCFunctionListEntry> functions) {
     exports().insert(exports().end(), functions);
 }
 
-extern "C" KELV_EXPORT JSModuleDef* js_init_module(JSContext* ctx, const char* name) {
-    JSModuleDef* module = JS_NewCModule(ctx, name, initModule);
-    if (module) JS_AddModuleExportList(ctx, module, exports().data(), static_cast<int>(exports().size()));
-    return module;
-}
+KELV_FUNCTIONS_MODULE(exports())
 
 }  // namespace kelv::sim

@@ -1,7 +1,6 @@
 // ui-probe.so: reads pictures with the reference libraries, and calls what ui.so exports to C.
 
 #include <dlfcn.h>
-#include <kelv/export.h>
 #include <kelv/owners.h>
 #include <png.h>
 
@@ -11,7 +10,7 @@
 #include <jpeglib.h>  // needs <cstdio>
 // clang-format on
 
-#include "script/method.h"
+#include "script/functions_module.h"
 
 namespace {
 
@@ -66,14 +65,6 @@ constexpr JSCFunctionListEntry kExports[] = {
     method<callUi<void>>("callForNothing", 2),
 };
 
-int initModule(JSContext* ctx, JSModuleDef* module) {
-    return JS_SetModuleExportList(ctx, module, kExports, std::size(kExports));
-}
-
 }  // namespace
 
-extern "C" KELV_EXPORT JSModuleDef* js_init_module(JSContext* ctx, const char* name) {
-    JSModuleDef* module = JS_NewCModule(ctx, name, initModule);
-    JS_AddModuleExportList(ctx, module, kExports, std::size(kExports));
-    return module;
-}
+KELV_FUNCTIONS_MODULE(kExports)

@@ -46,7 +46,7 @@ async function outputOf(source, options) {
 test("a script runs a timer until SIGINT, and may end with everything still registered", async () => {
     const host = startScript(`${PRELUDE}
         init();
-        const button = new ui.NativeButton({}, ui.NativeDisp.lvLayerAct());
+        const button = new ui.NativeButton();
         button.lvObjOnClick(() => button, button);
         const anim = ui.NativeAnim.lvAnimInit();
         anim.lvAnimSetExecCb(() => anim);
