@@ -3,16 +3,6 @@
 #include <limits>
 
 namespace kelv::script {
-namespace {
-
-Value orUndefined(JSContext* ctx, JSValue result) {
-    if (!JS_IsException(result)) return {ctx, result};
-    discardException(ctx);
-    return {ctx, JS_UNDEFINED};
-}
-
-}  // namespace
-
 void discardException(JSContext* ctx) { JS_FreeValue(ctx, JS_GetException(ctx)); }
 
 Text::Text(JSContext* ctx, JSValueConst value) : ctx_(ctx), data_(JS_ToCStringLen(ctx, &size_, value)) {
@@ -54,13 +44,9 @@ std::span<uint8_t> View::bytes() const {
     return {};
 }
 
-Value View::operator[](const char* key) const {
-    return orUndefined(ctx_, JS_GetPropertyStr(ctx_, value_, key));
-}
+Value View::operator[](const char* key) const { return orUndefined(JS_GetPropertyStr(ctx_, value_, key)); }
 
-Value View::property(JSAtom key) const { return orUndefined(ctx_, JS_GetProperty(ctx_, value_, key)); }
-
-Value View::at(uint32_t index) const { return orUndefined(ctx_, JS_GetPropertyUint32(ctx_, value_, index)); }
+Value View::at(uint32_t index) const { return orUndefined(JS_GetPropertyUint32(ctx_, value_, index)); }
 
 int32_t View::length() const { return (*this)["length"].int32(); }
 

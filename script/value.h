@@ -92,6 +92,7 @@ protected:
 
 private:
     int32_t convertToInt32() const;
+    Value orUndefined(JSValue result) const;
 };
 
 // Owns one reference for the length of a call. See Kept for longer.
@@ -112,6 +113,15 @@ public:
 
     [[nodiscard]] JSValue release() { return std::exchange(value_, JS_UNDEFINED); }
 };
+
+inline Value View::orUndefined(JSValue result) const {
+    if (!JS_IsException(result)) [[likely]]
+        return {ctx_, result};
+    discardException(ctx_);
+    return {ctx_, JS_UNDEFINED};
+}
+
+inline Value View::property(JSAtom key) const { return orUndefined(JS_GetProperty(ctx_, value_, key)); }
 
 // The arguments of a native call. Those that were not passed are undefined, past the declared length too.
 class Args {

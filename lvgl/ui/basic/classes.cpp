@@ -1,9 +1,6 @@
 #include "lvgl/ui/basic/classes.h"
 
-#include <kelv/owners.h>
-
 #include <atomic>
-#include <vector>
 
 #include "lvgl/ui/basic/component.h"
 
@@ -13,6 +10,8 @@ namespace kelv::ui {
 KELV_UI_CLASSES(KELV_UI_DEFINE)
 
 namespace {
+
+using namespace detail;
 
 struct Registration {
     const char* name;
@@ -30,8 +29,6 @@ void finalize(JSRuntime*, JSValue object) {
 constexpr Registration kClasses[] = {KELV_UI_CLASSES(KELV_UI_REGISTER)};
 
 std::atomic<JSRuntime*> owner;
-JSAtom classIdAtom = JS_ATOM_NULL;
-Immortal<std::vector<bool>> isOurClass;  // by class id
 
 void releaseContext(JSContext* ctx) {
     if (ctx != mainCtx) return;
@@ -67,8 +64,7 @@ void registerClass(View target, int index) {
     const auto& [name, definition, id, finalizer] = kClasses[index];
     JSContext* ctx = target.context();
     JS_NewClassID(&id);
-    isOurClass->resize(std::max<size_t>(isOurClass->size(), id + 1));
-    (*isOurClass)[id] = true;
+    isUiClass[ClassIndex(id)] = true;
     const JSClassDef classDefinition{name, finalizer, nullptr, nullptr, nullptr};
     if (!JS_IsRegisteredClass(owner, id)) JS_NewClass(owner, id, &classDefinition);
 
@@ -100,13 +96,6 @@ bool claimContext(JSContext* ctx) {
 
 void registerClasses(View target) {
     for (int index = 0; index < std::ssize(kClasses); ++index) registerClass(target, index);
-}
-
-Record* anyRecordOf(View value) {
-    if (!value.isObject()) return nullptr;
-    const auto id = static_cast<JSClassID>(value.property(classIdAtom).int32());
-    if (id >= isOurClass->size() || !(*isOurClass)[id]) return nullptr;
-    return static_cast<Record*>(JS_GetOpaque(value.raw(), id));
 }
 
 void attach(View object, JSClassID classId, std::unique_ptr<Record> record) {

@@ -81,8 +81,22 @@ bool claimContext(JSContext* ctx);
 // Defines every class's constructor on `target`.
 void registerClasses(View target);
 
+namespace detail {
+
+using ClassIndex = uint16_t;  // as the engine stores a class id
+
+inline constinit JSAtom classIdAtom = JS_ATOM_NULL;
+inline constinit bool isUiClass[1 << 16] = {};
+
+}  // namespace detail
+
 // The record behind a value's "ClassId", or null. Reading that property can run script code.
-Record* anyRecordOf(View value);
+inline Record* anyRecordOf(View value) {
+    if (!value.isObject()) return nullptr;
+    const JSClassID id = value.property(detail::classIdAtom).int32();
+    return detail::isUiClass[detail::ClassIndex(id)] ? static_cast<Record*>(JS_GetOpaque(value.raw(), id))
+                                                     : nullptr;
+}
 
 template <class T>
 T* recordOf(View value) {
