@@ -7,7 +7,7 @@
 #define LV_COLOR_DEPTH 32
 #define LV_COLOR_SCREEN_TRANSP 1
 #define LV_USE_LARGE_COORD 1
-#define LV_DISP_ROT_MAX_BUF (128 * 1024)
+#define LV_DISP_ROT_MAX_BUF (32 * 1280 * 4)  // strips of whole cache lines
 #define LV_MEMCPY_MEMSET_STD 1
 
 #ifdef __SANITIZE_ADDRESS__

@@ -15,17 +15,16 @@ namespace {
 std::string generateRandomString(size_t length) {
     constexpr std::string_view kAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     static std::mt19937 generator(std::random_device{}());
-    std::uniform_int_distribution<int> anyLetter(0, kAlphabet.size() - 1);
+    std::uniform_int_distribution<uint32_t> anyFiveLetters(0, 62 * 62 * 62 * 62 * 62 - 1);
     std::string text(length, '\0');
-    for (char& letter : text) letter = kAlphabet[anyLetter(generator)];
+    for (uint32_t index = 0, letters = 0; index < length; ++index, letters /= 62) {
+        if (index % 5 == 0) letters = anyFiveLetters(generator);
+        text[index] = kAlphabet[letters % 62];
+    }
     return text;
 }
 
-std::string generateRandomString32() {
-    for (;;) {
-        if (std::string uid = generateRandomString(32); !comp_map.contains(uid)) return uid;
-    }
-}
+std::string generateRandomString32() { return generateRandomString(32); }
 
 std::string uidOption(View options) {
     if (!options.isObject()) return {};
@@ -69,10 +68,13 @@ constexpr Method kStatics[] = {
 constinit const Class NativeBasicComponent{.statics = kStatics, .create = lv_obj_create};
 
 BasicComponent::BasicComponent(lv_obj_t* object, std::string givenUid)
-    : node(object ? Node::of(object) : nullptr),
-      uid(givenUid.empty() ? generateRandomString32() : std::move(givenUid)) {
+    : node(object ? Node::of(object) : nullptr), uid(std::move(givenUid)) {
     isComponent = true;
-    isRegistered = comp_map.try_emplace(uid, this).second;
+    const bool isRandom = uid.empty();
+    do {
+        if (isRandom) uid = generateRandomString32();
+        isRegistered = comp_map.try_emplace(uid, this).second;
+    } while (isRandom && !isRegistered);
 }
 
 BasicComponent::~BasicComponent() {

@@ -26,7 +26,7 @@ public:
     void removeAllEventListener() { node->removeListeners(this); }
 
     const Node::Ref node;
-    const std::string uid;
+    std::string uid;
     JSValue jsObject = JS_NULL;  // not counted; null in a wrapper
     Node::Ref parent;            // as given to the constructor or to setParent
     int componentType = -1;
