@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <memory>
-#include <span>
 #include <string_view>
 
 #include "lvgl/ui/basic/limits.h"

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 
 #include "lvgl/ui/basic/binding.h"
 #include "lvgl/ui/basic/tree.h"
@@ -13,21 +12,7 @@ const lv_spinbox_t& stateOf(const lv_obj_t* spinbox) {
     return *reinterpret_cast<const lv_spinbox_t*>(spinbox);
 }
 
-// A tap counts the digits behind the cursor, for ever if a keyboard has typed more than the format has.
-bool canHandle(lv_event_t* event) {
-    lv_obj_t* spinbox = event->target;
-    if (event->code != LV_EVENT_RELEASED) return true;
-    const lv_spinbox_t& state = stateOf(spinbox);
-    const size_t formatted = (state.range_min < 0) + state.digit_count + (state.dec_point_pos != 0);
-    return std::strlen(lv_textarea_get_text(spinbox)) == formatted;
-}
-
-lv_obj_t* create(lv_obj_t* parent) {
-    lv_obj_t* spinbox = lv_spinbox_create(parent);
-    Node::of(spinbox)->canHandle = canHandle;
-    return spinbox;
-}
-
+// A tap on a number without digits would count them for ever.
 void setDigitFormat(lv_obj_t* spinbox, uint8_t digits, uint8_t separatorPosition) {
     if (digits) lv_spinbox_set_digit_format(spinbox, digits, separatorPosition);
 }
@@ -104,6 +89,6 @@ constexpr Method kMethods[] = {
 
 }  // namespace
 
-constinit const Class NativeSpinbox = widget(27, create, kMethods);
+constinit const Class NativeSpinbox = widget(27, lv_spinbox_create, kMethods);
 
 }  // namespace kelv::ui

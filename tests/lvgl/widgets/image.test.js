@@ -95,6 +95,23 @@ test("a file that changes under an image is drawn as it is now, within the old s
     assert(count(WHITE) < 10000, "LVGL's placeholder");
 });
 
+test("the icons of lists, windows and drop-downs are as safe from a changed file", () => {
+    for (const [kind, show] of [
+        ["List", (list, path) => list.lvListAddBtn(path, "text")],
+        ["Win", (win, path) => win.lvWinAddBtn(path, 40)],
+        ["Dropdown", (dropdown, path) => dropdown.setSymbol(path)],
+    ]) {
+        const path = png(16, 16, RED);
+        const widget = make(kind, [70, 70, 100, 100]);
+        show(widget, path);
+        equal(count(RED), 256, kind);
+        writeFile(path, pngBytes(3, 3, RED));
+        widget.invalidate();
+        equal(count(RED), 9, kind);
+        widget.lvObjDel();
+    }
+});
+
 test("a picture is repeated over its image, unless that would never end", () => {
     const widget = image(png(4, 4, RED), [0, 0, 1280, 800]);
     equal(colorsAt([0, 0], [1279, 799]), [RED, RED]);
