@@ -16,7 +16,7 @@ KELV_INTERCEPTS(lv_txt_get_size);
 
 namespace {
 
-constexpr size_t kShortText = 512;
+constexpr size_t kShortText = 64;
 
 // To draw a selection, LVGL counts the letters from the start of the text for each letter.
 constexpr size_t kMaxSelectableText = 16 * 1024;
@@ -43,8 +43,8 @@ uint32_t __wrap__lv_txt_get_next_line(const char* text, const lv_font_t* font, l
     if (!wrapsLongText(text, font, flags)) return lineOf(text);
 
     const int64_t pitch = std::max<int64_t>(1, int64_t(font->line_height) + letterSpace);
-    for (size_t size = std::clamp<int64_t>(8 * int64_t(width) / pitch, 8, kShortText); isLonger(text, size);
-         size *= 2) {
+    const size_t likelyEnough = std::clamp<int64_t>(3 * int64_t(width) / pitch, 4, 512);
+    for (size_t size = likelyEnough; isLonger(text, size); size *= 2) {
         const std::string start = wholeLetters(text, size);
         if (const uint32_t length = lineOf(start.c_str()); length < start.size()) return length;
     }

@@ -18,7 +18,7 @@ namespace {
 
 // Into a filtered text area LVGL inserts letter by letter, and lays the whole text out for each. This many
 // bytes are as much as it may go through in one call.
-constexpr uint64_t kMaxLetterByLetterWork = 1 << 18;
+constexpr uint64_t kMaxLetterByLetterWork = 1 << 16;
 
 constexpr char kDeletion[] = {LV_KEY_DEL, '\0'};
 
