@@ -19,7 +19,8 @@ void stopListening(lv_obj_t* source, lv_obj_t* ime) {
 }
 
 struct Dictionary {
-    std::vector<std::string> texts;  // each pinyin, then its candidates
+    std::vector<std::string> spellings;
+    std::vector<std::string> candidates;
     std::vector<lv_pinyin_dict_t> pairs;
 };
 
@@ -81,25 +82,28 @@ PanelLink::~PanelLink() {
     reinterpret_cast<lv_ime_pinyin_t*>(ime->remains())->cand_panel = nullptr;
 }
 
-// Each own property's name and value, symbols and hidden ones too. None if one has no text.
-std::optional<std::vector<std::string>> readProperties(View object) {
+// From all own properties, symbols and hidden ones too. None if readTexts refuses the names or the values.
+std::optional<Dictionary> readDictionary(View object) {
     JSContext* ctx = object.context();
-    JSPropertyEnum* names = nullptr;
+    JSPropertyEnum* properties = nullptr;
     uint32_t count = 0;
-    if (JS_GetOwnPropertyNames(ctx, &names, &count, object.raw(), JS_GPN_STRING_MASK | JS_GPN_SYMBOL_MASK) <
-        0) {
+    if (JS_GetOwnPropertyNames(ctx, &properties, &count, object.raw(),
+                               JS_GPN_STRING_MASK | JS_GPN_SYMBOL_MASK) < 0) {
         script::discardException(ctx);
         return std::nullopt;
     }
-    const Value list = Value::array(ctx);
+    const Value names = Value::array(ctx), values = Value::array(ctx);
     for (uint32_t index = 0; index < count; ++index) {
-        list.setAt(2 * index, Value(ctx, JS_AtomToString(ctx, names[index].atom)));
-        list.setAt(2 * index + 1, object.property(names[index].atom));
-        JS_FreeAtom(ctx, names[index].atom);
+        const JSAtom name = properties[index].atom;
+        names.setAt(index, Value(ctx, JS_AtomToString(ctx, name)));
+        values.setAt(index, object.property(name));
+        JS_FreeAtom(ctx, name);
     }
-    js_free(ctx, names);
-    auto texts = readTexts(list);
-    return texts && texts->size() == 2 * count ? std::move(texts) : std::nullopt;
+    js_free(ctx, properties);
+
+    auto spellings = readTexts(names), candidates = readTexts(values);
+    if (!spellings || !candidates || spellings->size() != candidates->size()) return std::nullopt;
+    return Dictionary{std::move(*spellings), std::move(*candidates), {}};
 }
 
 }  // namespace
@@ -132,11 +136,12 @@ void setKeyboard(lv_obj_t* keyboard, lv_obj_t* ime) {
 }
 
 void setDict(lv_obj_t*, lv_obj_t* ime, Object words) {
-    auto texts = readProperties(words);
-    if (!texts || !fieldsOf(ime)) return;
-    Dictionary& dictionary = attachmentOf<InputMethod>(ime).dictionary.replace({std::move(*texts), {}});
-    for (auto text = dictionary.texts.begin(); text != dictionary.texts.end(); text += 2) {
-        dictionary.pairs.push_back({text[0].c_str(), text[1].c_str()});
+    auto read = readDictionary(words);
+    if (!read || !fieldsOf(ime)) return;
+    Dictionary& dictionary = attachmentOf<InputMethod>(ime).dictionary.replace(std::move(*read));
+    for (size_t index = 0; index < dictionary.spellings.size(); ++index) {
+        dictionary.pairs.push_back(
+            {dictionary.spellings[index].c_str(), dictionary.candidates[index].c_str()});
     }
     dictionary.pairs.push_back({nullptr, nullptr});
     lv_ime_pinyin_set_dict(ime, dictionary.pairs.data());
