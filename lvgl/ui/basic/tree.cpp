@@ -41,6 +41,10 @@ bool isOnDisplay(const lv_obj_t* object) {
     return isLayer(object) || object == lv_scr_act() || object == lv_disp_get_default()->scr_to_load;
 }
 
+bool isWithinGuest(const lv_obj_t* object) {
+    return object && (roleOf(object) == Role::kGuest || isWithinGuest(object->parent));
+}
+
 int depthOf(const lv_obj_t* object) { return object ? 1 + depthOf(object->parent) : 0; }
 
 int heightOf(const lv_obj_t* object) {
@@ -155,6 +159,8 @@ bool isPart(const lv_obj_t* object) {
 bool acceptsChildren(const lv_obj_t* parent) {
     // A listener can meet a widget that is still being built, and has no role yet.
     if (isComposite(parent) && roleOf(parent) == Role::kUnknown) return false;
+    // A guest is deleted by its widget, which must never end up inside it.
+    if (isWithinGuest(parent)) return false;
     // A tab view takes each child of its content for a tab.
     const lv_obj_t* above = parent->parent;
     const bool holdsTabs =

@@ -110,3 +110,13 @@ test("a drop-down keeps its text and its symbol, and refuses a symbol that is no
     equal([dropdown.getText(), dropdown.getSymbol(), dropdown.getDir()], ["  ", "\uf00c", lv.LV_DIR_LEFT]);
     equal([10, 40].map((x) => countPixels(WHITE, [x, 10, 100, 20]) < 2000), [true, false]);
 });
+
+test("a drop-down cannot be put into its own list, which goes with it", () => {
+    const dropdown = make("Dropdown", [0, 0, 150, 40]);
+    const list = dropdown.getList();
+    dropdown.open();
+    dropdown.setParent(list);
+    equal(list.getChildCnt(), 1);
+    dropdown.lvObjDel();
+    equal([list.getChildCnt(), countPixels(WHITE, [0, 60, 150, 1])], [undefined, 150]);
+});
