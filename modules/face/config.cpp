@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "modules/common/fields.h"
 #include "script/value.h"
 
 namespace kelv::face {
@@ -155,7 +156,7 @@ void readCalibration(View options, FaceConfig& record) {
 void readSnapshotFolder(View options) {
     const Text given = textOption(options, "picPath");
     if (!given) return;
-    std::strncpy(settings.picPath, given.data(), sizeof settings.picPath - 1);
+    glue::storeText(settings.picPath, given.data());
     struct stat status;
     if (stat(settings.picPath, &status) != 0 && mkdir(settings.picPath, 0777) != 0)
         std::puts("picPath create fail");

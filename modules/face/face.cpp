@@ -109,15 +109,17 @@ Value selectFaceFeatures(const Args& args) {
     const auto result = [ctx = args.context()](auto value) {
         return Value(ctx, script::toScript(ctx, value));
     };
-    switch (static_cast<SelectMode>(args.int32(0))) {
+    const auto mode = static_cast<SelectMode>(args.int32(0));
+    switch (mode) {
         case SelectMode::count:
-            return result(countUsers());
+            return result(walk(mode).total);
         case SelectMode::list:
             return result(listUsers());
         case SelectMode::find:
             const Text userId = args.text(1);
-            return result(userId && hasUser(userId.data()));
+            return result(userId && walk(mode, nullptr, userId.data()).found);
     }
+    walk(mode);
     return result(nullptr);
 }
 

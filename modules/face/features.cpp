@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "modules/common/fields.h"
 #include "modules/face/config.h"
 #include "modules/face/json.h"
 
@@ -14,21 +15,9 @@ kelv::face::Selector selector;
 namespace kelv::face {
 namespace {
 
-std::string_view textOf(const char (&field)[KELV_FACE_USER_ID_SIZE]) {
-    return {field, strnlen(field, sizeof field)};
-}
-
 bool reportsFailure(const Match& match) {
     if (match.failed()) std::puts("feature compare failed");
     return match.failed();
-}
-
-const Selector& walk(SelectMode mode, std::vector<std::string>* ids = nullptr, const char* wanted = nullptr) {
-    selector = {mode, 0, ids, 0, wanted, 0};
-    kelv_drv_face_face_feature_select(faceListSelectCb, &selector);
-    selector.ids = nullptr;
-    selector.wanted = nullptr;
-    return selector;
 }
 
 }  // namespace
@@ -38,7 +27,7 @@ Match::Match(const FaceFeature& feature) {
     failed_ = kelv_drv_face_feature_compare(&feature, &result) < 0;
     if (failed_) return;
     if (std::isfinite(result.score)) score_ = result.score;
-    userId_ = textOf(result.userId);
+    userId_ = glue::textIn(result.userId);
 }
 
 std::string encodeFeature(const FaceFeature& feature) {
@@ -77,7 +66,13 @@ std::optional<std::string> identify(const FaceFeature& feature) {
     return std::nullopt;
 }
 
-int countUsers() { return walk(SelectMode::count).total; }
+const Selector& walk(SelectMode mode, std::vector<std::string>* ids, const char* wanted) {
+    selector = {mode, 0, ids, 0, wanted, 0};
+    kelv_drv_face_face_feature_select(faceListSelectCb, &selector);
+    selector.ids = nullptr;
+    selector.wanted = nullptr;
+    return selector;
+}
 
 std::string listUsers() {
     std::vector<std::string> ids;
@@ -87,17 +82,16 @@ std::string listUsers() {
     return json.endArray().endObject().take();
 }
 
-bool hasUser(const char* userId) { return walk(SelectMode::find, nullptr, userId).found; }
-
 }  // namespace kelv::face
 
-int faceListSelectCb(const FaceSelectRecord* record, void* walk) {
+int faceListSelectCb(const FaceSelectRecord* record, void* user) {
+    using namespace kelv;
     using namespace kelv::face;
-    auto& state = *static_cast<Selector*>(walk);
+    auto& state = *static_cast<Selector*>(user);
     switch (state.mode) {
         case SelectMode::list:
             if (state.filled < config.dbMax) {
-                state.ids->emplace_back(textOf(record->userId));
+                state.ids->emplace_back(glue::textIn(record->userId));
                 ++state.filled;
             }
             [[fallthrough]];
@@ -105,7 +99,7 @@ int faceListSelectCb(const FaceSelectRecord* record, void* walk) {
             state.total = record->total;
             break;
         case SelectMode::find:
-            if (textOf(record->userId) == state.wanted) state.found = 1;
+            if (glue::textIn(record->userId) == state.wanted) state.found = 1;
             break;
     }
     return 0;

@@ -62,13 +62,13 @@ struct Selector {
     int32_t total;
 };
 
-int countUsers();
+// `list` needs the ids to fill, and `find` the one that is wanted. Any other mode notes nothing.
+const Selector& walk(SelectMode mode, std::vector<std::string>* ids = nullptr, const char* wanted = nullptr);
 std::string listUsers();  // as JSON
-bool hasUser(const char* userId);
 
 }  // namespace kelv::face
 
 extern "C" {
 KELV_EXPORT extern kelv::face::Selector selector;
-KELV_EXPORT int faceListSelectCb(const FaceSelectRecord* record, void* walk);
+KELV_EXPORT int faceListSelectCb(const FaceSelectRecord* record, void* user);
 }
