@@ -8,7 +8,7 @@ osdp.osdpLoggerInit("test", 7);
 
 export const ENFORCE_SECURE = 0x10000;
 export const CMD = { POLL: 0x60, ID: 0x61, CAP: 0x62, OUT: 0x68, CHLNG: 0x76, SCRYPT: 0x77, RXSIZE: 0x7b, FILE: 0x7c, MFG: 0x80, ABORT: 0xa2 };
-export const REPLY = { ACK: 0x40, NAK: 0x41, ID: 0x45, CAP: 0x46, RAW: 0x50, KEYPAD: 0x53, CCRYPT: 0x76, FTSTAT: 0x7a, MFG: 0x90 };
+export const REPLY = { ACK: 0x40, NAK: 0x41, ID: 0x45, CAP: 0x46, RAW: 0x50, KEYPAD: 0x53, COM: 0x54, CCRYPT: 0x76, FTSTAT: 0x7a, MFG: 0x90 };
 // Two each of inputs, outputs, LEDs, buzzers and displays.
 export const capabilities = [1, 2, 4, 5, 6].map((function_code) => ({ function_code, compliance_level: 1, num_items: 2 }));
 

@@ -7,7 +7,8 @@ const [SENT, RECEIVED] = ["/app/DEBUG.zip", "/app/DEBUG1.zip"];
 const sendFile = (panel, id = 1, flags = 0) => osdp.osdpCpSendCommand(panel, { id: 8, file_tx: { id, flags } });
 const block = (size, offset, bytes, { id = 1, length = bytes.length } = {}) =>
     [CMD.FILE, id, ...littleEndian(size, 4), ...littleEndian(offset, 4), ...littleEndian(length, 2), ...bytes];
-const [PROCEED, PROCESSED, FINISHING] = [0, 1, 3].map((status) => [REPLY.FTSTAT, 1, 0, 0, status, 0, 0, 0]);
+const [PROCEED, PROCESSED, FINISHING, MALFORMED] =
+    [0, 1, 3, -3].map((status) => [REPLY.FTSTAT, 1, 0, 0, ...littleEndian(status, 2), 0, 0]);
 const REFUSED = [REPLY.NAK, 2];
 
 test("256 KiB reach another process intact twice in a row, the second time through line noise", async () => {
@@ -129,4 +130,18 @@ test("one file is open at a time, and however a transfer ends, the next can star
         bus.close();
     }
     next.close();
+});
+
+test("a file that the device turns down is not reported as sent, and the polling goes on", () => {
+    for (const [size, replies] of [[3, [MALFORMED]], [1000, [MALFORMED]], [3, [FINISHING, REFUSED]]]) {
+        const bus = new Bus({}, null).introduce();
+        osdp.osdpFileRegisterOps(bus.panel, 0, 1);
+        writeFile(SENT, "A".repeat(size));
+        quietly(() => sendFile(bus.panel));
+        replies.forEach((reply) => bus.answerPanel(reply));
+        equal(osdp.osdpGetFileTxStatus(bus.panel, 0), null);
+        if (!bus.online) bus.introduce();
+        equal(bus.answerPanel([REPLY.ACK]), [CMD.POLL]);
+        bus.close();
+    }
 });

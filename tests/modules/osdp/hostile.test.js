@@ -78,11 +78,13 @@ test("nobody speaks in a secure channel without its key", () => {
     }
 });
 
-test("a card that came before the handshake is not reported after it", () => {
-    const bus = new Bus({ flags: ENFORCE_SECURE });
-    bus.answerPanel(card(4));
-    equal(bus.secured().events, []);
-    bus.close();
+test("a card or a new address that came before the handshake does not count after it", () => {
+    for (const reply of [card(4), [REPLY.COM, 7, ...littleEndian(9600, 4)]]) {
+        const bus = new Bus({ flags: ENFORCE_SECURE });
+        bus.answerPanel(reply);
+        equal(bus.secured().events, []);
+        bus.close();
+    }
 });
 
 test("a device's challenge is fresh, and must come before the answer", () => {
@@ -90,8 +92,14 @@ test("a device's challenge is fresh, and must come before the answer", () => {
     const challenge = () => bus.tellDevice([CMD.CHLNG, ...filled(8)], { block: [3, 0x11, 1] });
     // AES of a zero block under a zero key: the right answer while no session keys have been made.
     const answer = "66e94bd4ef8a2c3b884cfa59ca342b2e".match(/../g).map((digits) => parseInt(digits, 16));
-    bus.tellDevice([CMD.SCRYPT, ...answer], { block: [3, 0x13, 1] });
-    equal(osdp.osdpGetScStatusMask(bus.device), 0);
+    const opens = () => {
+        bus.tellDevice([CMD.SCRYPT, ...answer], { block: [3, 0x13, 1] });
+        return osdp.osdpGetScStatusMask(bus.device);
+    };
+    equal(opens(), 0);
+    bus.tellDevice([CMD.RXSIZE, 1, 0]);
+    equal(bus.tellDevice([CMD.CHLNG, ...filled(8, 0)], { sequence: 1, block: [3, 0x11, 1] }), undefined);
+    equal(opens(), 0, "after a challenge that there was no room to answer");
     const [first, second] = [challenge(), challenge()];
     assert(first[0] === REPLY.CCRYPT && `${first}` !== `${second}`);
     bus.close();
