@@ -36,6 +36,14 @@ void draw(lv_draw_ctx_t* context, const lv_draw_img_dsc_t* style, const lv_area_
     drawInStrips(context, [&] { __real_lv_draw_img(context, style, area, image); });
 }
 
+// Without a size, pixels that happen to begin like a PNG file are not taken for one. A layer's is not even
+// set.
+void drawPixels(lv_draw_ctx_t* context, const lv_draw_img_dsc_t* style, const lv_area_t* area,
+                lv_img_dsc_t image) {
+    image.data_size = 0;
+    draw(context, style, area, &image);
+}
+
 // The part of the clip area that a picture placed in `area` can touch.
 std::optional<lv_area_t> visiblePart(const lv_draw_ctx_t& context, const lv_draw_img_dsc_t& style,
                                      const lv_area_t& area) {
@@ -55,7 +63,6 @@ void drawFile(lv_draw_ctx_t* context, const lv_draw_img_dsc_t* style, const lv_a
     const auto& picture = pictureAt(path);
     if (!picture) return draw(context, style, wanted, nullptr);  // LVGL's "No data"
 
-    // Without a size, data that happens to begin like a PNG file is not taken for one.
     lv_img_dsc_t image{.header = picture->header, .data_size = 0, .data = picture->data.data()};
     image.header.always_zero = 0;
     lv_area_t area = *wanted;
@@ -63,7 +70,7 @@ void drawFile(lv_draw_ctx_t* context, const lv_draw_img_dsc_t* style, const lv_a
     lv_area_set_height(&area, image.header.h);
 
     const lv_area_t* outerClip = std::exchange(context->clip_area, &*visible);
-    draw(context, style, &area, &image);
+    drawPixels(context, style, &area, image);
     context->clip_area = outerClip;
 }
 
@@ -91,5 +98,7 @@ void __wrap_lv_draw_img(lv_draw_ctx_t* context, const lv_draw_img_dsc_t* style, 
     const lv_img_src_t type = lv_img_src_get_type(source);
     if (type == LV_IMG_SRC_FILE) return drawFile(context, style, area, static_cast<const char*>(source));
     // A symbol is a text, and the decoder would read its pixels from a file that it has not opened.
-    if (type != LV_IMG_SRC_SYMBOL) draw(context, style, area, source);
+    if (type == LV_IMG_SRC_SYMBOL) return;
+    if (type != LV_IMG_SRC_VARIABLE) return draw(context, style, area, source);
+    drawPixels(context, style, area, *static_cast<const lv_img_dsc_t*>(source));
 }

@@ -1,5 +1,5 @@
 import * as std from "std";
-import { countPixels, equal, lv, make, pixel, run, scratchPath, test, ui, WHITE } from "../ui.js";
+import { countPixels, equal, lv, make, pixel, readBytes, run, scratchPath, test, ui, WHITE } from "../ui.js";
 
 const RED = 0xff0000;
 const BLUE = 0x0000ff;
@@ -87,6 +87,15 @@ test("a view writes to the canvas, and either outlives the other", () => {
     view.fill(1);
     canvas.lvObjDel();
     equal([view, last], [[1, 1, 1, 1], [0, 0, 0, 0]]);
+});
+
+test("pixels that spell a PNG file are still shown as pixels", () => {
+    const path = scratchPath(".png");
+    newCanvas(1, 1).lvSnapshotTake(lv.LV_IMG_CF_TRUE_COLOR_ALPHA, path, 1);
+    const canvas = newCanvas(100, 100);
+    canvas.lvCanvasFillBg(RED, 255);
+    new Uint8Array(canvas.lvCanvasGetImg().data).set(readBytes(path));
+    equal([readBytes(path)[0], countPixels(RED, [0, 50, 100, 1])], [0x89, 100]);
 });
 
 test("rectangles, arcs and lines are drawn on a canvas", () => {
