@@ -77,7 +77,7 @@ export function walkAway() {
 const strip = ui.NativeDisp.lvLayerTop();
 label(strip, `SIMULATOR      Send someone to the door, or type Ada's PIN, ${ADA.pin}`, 14, ["TOP_LEFT", 36, 698], COLORS.dim);
 export const buttons = [ADA, STRANGER].flatMap((visitor, side) =>
-    Object.entries({ card: "card", code: "QR code", face: "face", keypad: "keypad" }).map(([kind, caption], index) => {
+    Object.entries({ card: "card", code: "code", face: "face", keypad: "keypad" }).map(([kind, caption], index) => {
         const button = bare(ui.NativeButton, strip, [32 + side * 618 + index * 152, 726, 142, 50]);
         fill(button, COLORS.card, 12);
         fill(button, COLORS.accent, 12, lv.LV_STATE_PRESSED);

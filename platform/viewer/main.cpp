@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: kelv-viewer COMMAND [ARGS]\n", stderr);
         return 2;
     }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");  // else it falls back to a window that nobody sees
     SDL_Init(SDL_INIT_VIDEO);
     const int status = view(argv + 1);
     SDL_Quit();
