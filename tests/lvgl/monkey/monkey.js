@@ -7,7 +7,7 @@
 import * as os from "os";
 import * as std from "std";
 import * as platform from "platform.so";
-import { captureOutput, lv, run, ui, writeFile } from "../ui.js";
+import { captureOutput, lv, readBytes, run, ui, writeFile } from "../ui.js";
 
 const [, seed, wantedCalls, ...focus] = scriptArgs;
 const tracing = std.getenv("MONKEY_TRACE");
@@ -59,6 +59,7 @@ const components = [];
 const others = [];
 const offspring = new WeakMap();
 const labels = new WeakMap();
+const hostiles = new WeakSet(); // they can come back as user data
 let labelCount = 0;
 
 function keep(list, thing) {
@@ -66,7 +67,7 @@ function keep(list, thing) {
 }
 
 function remember(thing, source) {
-    if (typeof thing !== "object" || !thing) return;
+    if (typeof thing !== "object" || !thing || hostiles.has(thing)) return;
     if (!labels.has(thing)) labels.set(thing, `${thing.constructor.name}#${labelCount++}`);
     if (thing.lvObjDel) keep(components, thing);
     else if (thing.ClassId) keep(others, thing);
@@ -106,11 +107,13 @@ const drawOptions = () => Object.fromEntries(some(() => [pick(DRAW_KEYS), number
 
 function hostile() {
     const meddle = () => (nested(), number());
-    return pick([
+    const value = pick([
         undefined, null, true, false, Symbol(), 10n, {}, [], () => {}, new ArrayBuffer(8), { length: 2 ** 31 - 1 },
         { ClassId: below(120) }, { valueOf: meddle, toString: meddle }, new Proxy([1, 2], { get: meddle }),
         { toString: () => { throw new Error("no text"); } },
     ]);
+    if (value instanceof Object) hostiles.add(value);
+    return value;
 }
 
 const KINDS = {
@@ -135,7 +138,7 @@ const KINDS = {
     y: date,
     W: () => Object.fromEntries(some(() => [text(), text()])),
     V: () => pick([lv.LV_IMG_CF_TRUE_COLOR_ALPHA, lv.LV_IMG_CF_TRUE_COLOR, number()]),
-    t: () => pick([FONT, "broken.png", null]),
+    t: () => pick(["font.ttf", "broken.png", null]),
     S: instanceOf(others, "NativeStyle"),
     F: instanceOf(others, "NativeFont"),
     D: instanceOf(others, "NativeDraw"),
@@ -169,7 +172,9 @@ function argumentsFor(name, self, length) {
     const count = chance(0.05) ? below(4) : Math.max(length, kinds.length) + below(4);
     return Array.from({ length: count }, (_, index) => {
         if (chance(0.02)) return hostile();
-        return (chance(0.04) ? pick(Object.values(KINDS)) : KINDS[kinds[index] ?? "n"])(self);
+        const kind = chance(0.04) ? pick(Object.keys(KINDS)) : (kinds[index] ?? "n");
+        // FreeType maps a font's file, which therefore must not be written over.
+        return KINDS[kind === "t" && name !== "lvFontInit" ? "p" : kind](self);
     });
 }
 
@@ -256,7 +261,7 @@ function act(subject) {
 function nested(subject) {
     if (nestedCalls++ >= MAX_NESTED_CALLS) return;
     depth++;
-    act(ownMethods.has(subject?.constructor) ? subject : undefined);
+    act(!hostiles.has(subject) && ownMethods.has(subject?.constructor) ? subject : undefined);
     if (chance(0.02)) run();
     depth--;
 }
@@ -305,8 +310,10 @@ function sweep() {
     ui.NativeDisp.lvDispSetRotation(lv.LV_DISP_ROT_90);
 }
 
-function makePictures() {
+// Any text can end up as a snapshot's path, so none of them may lead out of this folder.
+function makeFiles() {
     os.chdir(platform.root());
+    writeFile("font.ttf", readBytes(FONT));
     for (const [name, width, height] of [["small.png", 20, 20], ["wide.png", 120, 30]]) {
         const picture = new ui.NativeLed({}, ui.NativeDisp.lvLayerAct());
         picture.lvObjSetSize(width, height);
@@ -315,7 +322,7 @@ function makePictures() {
     for (const name of ["broken.png", "broken.bin"]) writeFile(name, Uint8Array.from(some(() => below(256), 200)));
 }
 
-makePictures();
+makeFiles();
 while (calls < Number(wantedCalls)) {
     nestedCalls = 0;
     weighted(
