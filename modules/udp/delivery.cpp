@@ -13,6 +13,7 @@ using script::Value;
 // QuickJS's event loop has no native interface, so a little script joins it. The read handler gives prompt
 // delivery, but the loop looks at descriptors only when no timer is due; timers take turns, so one of our own
 // gets through however busy the script's are. A host without "os" is left to the udp methods.
+// "background" tells a host that knows it not to keep a finished script alive for these two.
 constexpr std::string_view kWatcher = R"js(
 (descriptor, deliver, keepWatching) => import("os").then((os) => {
     function tick() {
@@ -20,6 +21,7 @@ constexpr std::string_view kWatcher = R"js(
         if (keepWatching()) os.setTimeout(tick, 10);
         else os.setReadHandler(descriptor, null);
     }
+    tick.background = deliver.background = true;
     os.setReadHandler(descriptor, deliver);
     os.setTimeout(tick, 0);
 }).catch(() => {})

@@ -12,6 +12,8 @@
 
 #include "script/value.h"
 
+extern "C" void kelv_host_loop(JSContext* ctx, JSValueConst finished);
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -112,7 +114,7 @@ bool runScript(JSContext* ctx, const char* path) {
     js_module_set_import_meta(ctx, module.raw(), true, true);
     const Value finished = checked(ctx, JS_EvalFunction(ctx, module.release()));
     dieWhenRejected(finished);
-    js_std_loop(ctx);
+    kelv_host_loop(ctx, finished.raw());
 
     if (JS_PromiseState(ctx, finished.raw()) == JS_PROMISE_FULFILLED) return true;
     std::fprintf(stderr, "kelv-host: %s awaits something that can no longer happen\n", path);

@@ -185,6 +185,14 @@ test("in QuickJS's own qjs an idle script is woken, answers, and ends with its l
     equal(heard, ["ready", "ping", "pong"]);
 });
 
+test("a script that awaits a datagram gets it, and then ends though it is still listening", async () => {
+    const peer = startScript(`${peerIn(newGroup())}
+        const heard = new Promise((onMessage) => udp.udpRegisterConfigCb(channel, { onMessage }));
+        udp.udpSend(channel, "hello");
+        print(await heard);`);
+    equal(await peer.finished(), { status: 0, output: "hello\n" });
+});
+
 test("a worker can take the listening over while the main script sends and exits", async () => {
     const heard = scratchPath();
     const worker = writeFile(scratchPath(".js"), `
