@@ -8,6 +8,7 @@
 #define LV_COLOR_SCREEN_TRANSP 1
 #define LV_USE_LARGE_COORD 1
 #define LV_DISP_ROT_MAX_BUF (32 * 1280 * 4)  // strips of whole cache lines
+#define LV_LAYER_SIMPLE_BUF_SIZE (1024 * 1024)  // a translucent object is drawn anew for each slice
 #define LV_MEMCPY_MEMSET_STD 1
 
 #ifdef __SANITIZE_ADDRESS__

@@ -46,7 +46,7 @@ std::optional<Value> lvEventGetDrawPartDsc(Event& self) {
 
 // LVGL's handlers of these events read a parameter or an input device that a script cannot give.
 bool needsMoreThanACode(const lv_obj_t* target, int code) {
-    switch (code & ~LV_EVENT_PREPROCESS) {
+    switch (code) {
         case LV_EVENT_KEY:
         case LV_EVENT_HIT_TEST ... LV_EVENT_DRAW_PART_END:
         case LV_EVENT_DELETE:
@@ -61,7 +61,10 @@ bool needsMoreThanACode(const lv_obj_t* target, int code) {
 }
 
 std::optional<int> lvEventSend(lv_obj_t* target, int code) {
-    if (needsMoreThanACode(target, code)) return std::nullopt;
+    // Widgets would take a code with the listeners' flag in it for the plain one, unseen by any guard.
+    const bool isDisguised =
+        code & LV_EVENT_PREPROCESS && uint32_t(code - LV_EVENT_PREPROCESS) < _LV_EVENT_LAST;
+    if (isDisguised || needsMoreThanACode(target, code)) return std::nullopt;
     lv_event_send(target, lv_event_code_t(code), nullptr);
     return Node::isLive(target) ? LV_RES_OK : LV_RES_INV;
 }
