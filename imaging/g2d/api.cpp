@@ -67,12 +67,7 @@ g2d_channel_param cropping(const g2d_roi& roi) {
     return param;
 }
 
-// A context scales only where the sizes differ.
-g2d_channel_param copying(const g2d_roi* roi) {
-    g2d_channel_param param = roi ? cropping(*roi) : scaling();
-    param.scal_en = true;
-    return param;
-}
+g2d_channel_param copying(const g2d_roi* roi) { return roi ? cropping(*roi) : scaling(); }
 
 g2d_channel_param rotating(uint32_t mode) {
     g2d_channel_param param{};
@@ -188,7 +183,9 @@ int kelv_drv_g2d_copy(kelv_frame* in, kelv_frame** out, const g2d_roi* roi) {
 int kelv_drv_g2d_copy_to(kelv_frame* in, kelv_frame* out, const g2d_roi* roi) {
     if (!isUp(__func__)) return -1;
     if (!in || !out) return FAIL("[kelv_drv_g2d] invalid param\n");
-    return g2d_oneshot_process(copying(roi), in, out);
+    g2d_channel_param param = copying(roi);
+    param.scal_en = true;  // takes effect only where the sizes differ
+    return g2d_oneshot_process(param, in, out);
 }
 
 int kelv_drv_g2d_crop(kelv_frame* in, kelv_frame** out, const g2d_roi* roi) {

@@ -12,15 +12,17 @@ namespace {
 
 std::optional<FrameSource> g2d_handle;
 
-// A bound framebuffer, or none. It keeps its size, so that no frame is read after the call that bound it.
+// A bound framebuffer, or none. It keeps its sizes, so that no frame is read after the call that bound it.
 class Framebuffer {
 public:
     Framebuffer() = default;
-    Framebuffer(uint32_t id, Size size) : id_(id), size_(size) {}
-    Framebuffer(Framebuffer&& other) noexcept : id_(std::exchange(other.id_, 0)), size_(other.size_) {}
+    Framebuffer(uint32_t id, Size size, Size frameSize) : id_(id), size_(size), frameSize_(frameSize) {}
+    Framebuffer(Framebuffer&& other) noexcept
+        : id_(std::exchange(other.id_, 0)), size_(other.size_), frameSize_(other.frameSize_) {}
     Framebuffer& operator=(Framebuffer other) noexcept {
         std::swap(id_, other.id_);
         size_ = other.size_;
+        frameSize_ = other.frameSize_;
         return *this;
     }
     ~Framebuffer() {
@@ -30,11 +32,13 @@ public:
     explicit operator bool() const { return id_ != 0; }
     uint32_t id() const { return id_; }
     Size size() const { return size_; }
+    Size frameSize() const { return frameSize_; }
     g2d_roi whole() const { return {0, 0, size_.width, size_.height, size_.width, size_.height}; }
 
 private:
     uint32_t id_ = 0;
     Size size_;
+    Size frameSize_;
 };
 
 struct Clients {
@@ -95,7 +99,7 @@ Framebuffer g2d_bind_frame(const kelv_frame& frame, const g2d_roi* part) {
     roi.bottom = roi.y + roi.height;
     uint32_t id = 0;
     if (hal_g2d_framebuffer_bind(&frame, &roi, &id) < 0) return {};
-    return {id, {roi.width, roi.height}};
+    return {id, {roi.width, roi.height}, {frame.width, frame.height}};
 }
 
 bool g2d_setup_pipeline(soc_g2d_context& context) {
@@ -129,14 +133,17 @@ bool bind(const char* caller, soc_g2d_context& context, Side side, kelv_frame* f
     g2d_channel_param& param = context.param;
     const bool isSource = side == Side::source;
     Framebuffer& framebuffer = isSource ? context.source : context.destination;
-    const Size before = framebuffer.size();
+    kelv_frame*& bound = isSource ? param.iframe : param.oframe;
+    const Size before = framebuffer.frameSize();
 
-    // The new binding is made before the old one goes, so that a frame bound again is not imported again.
+    // Imports are known by address, and another frame may lie where the old one did: so the old one goes
+    // first. A frame that is bound again keeps its imports.
+    if (frame != bound) framebuffer = {};
     framebuffer = g2d_bind_frame(*frame, isSource && param.crop_en ? &param.crop_roi : nullptr);
     if (!framebuffer)
         return FAIL_IN(caller, "[soc_g2d] bind %s framebuffer failed\n", isSource ? "src" : "dst");
-    (isSource ? param.iframe : param.oframe) = frame;
-    if (framebuffer.size() == before || g2d_setup_pipeline(context)) return true;
+    bound = frame;
+    if (framebuffer.frameSize() == before || g2d_setup_pipeline(context)) return true;
     framebuffer = {};
     return FAIL_IN(caller, "[soc_g2d] setup pipeline failed\n");
 }

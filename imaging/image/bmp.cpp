@@ -45,8 +45,7 @@ bool isReadable(const char* caller, const MaskedHeader& header) {
                              header.green == 0xff00 && header.blue == 0xff;
     if (header.compression != kUncompressed && !usualFields)
         return FAIL_IN(caller, "compressed bmp not support\n");
-    if (header.infoSize < 40 || header.pixelOffset < sizeof(Header) ||
-        !isUsableSize(header.width, header.height, kMaxPicturePixels))
+    if (header.pixelOffset < sizeof(Header) || !isUsableSize(header.width, header.height, kMaxPicturePixels))
         return FAIL_IN(caller, "invalid bmp header\n");
     return true;
 }

@@ -30,7 +30,8 @@ bool hasPlanes(const drv_image& image, uint32_t type) {
     for (int index = 0; index < planeCount(type); ++index) {
         const Plane plane = planeOf(image, type, index);
         const uint32_t needed = plane.empty() ? 0 : plane.stride * plane.height;
-        if (!plane.data || image.mplane.size[index] < needed) return false;
+        const uint32_t stated = image.mplane.size[index];
+        if (!plane.data || (stated && stated < needed)) return false;
     }
     return true;
 }
@@ -76,9 +77,9 @@ Image createImage(const char* caller, uint32_t type, uint32_t width, uint32_t he
     drv_mplane& planes = image->mplane;
     planes.size[0] = width * height;
     for (int index = 1; index < planeCount(type); ++index) {
-        planes.size[index] = width * height / (nv12 ? 2 : 4);
         // An odd size leaves chroma bytes that no operation writes. They must not show an earlier picture.
         if (width % 2 || height % 2) std::memset(planes.virt[index], kNeutralChroma, planes.size[index]);
+        planes.size[index] = width * height / (nv12 ? 2 : 4);
     }
     return image;
 }

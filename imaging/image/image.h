@@ -39,6 +39,7 @@ inline int planeCount(uint32_t type) { return type == KELV_IMAGE_NV12 ? 2 : 3; }
 Plane planeOf(const drv_image& image, uint32_t type, int index);
 
 // Whether the size is usable, and each plane of that type of image is there and large enough for it.
+// A record built by hand may leave a plane's size at 0, and is then trusted.
 bool hasPlanes(const drv_image& image, uint32_t type);
 
 drv_image* image_process_image_create(uint32_t width, uint32_t height, uint32_t v4l2_pixfmt);

@@ -170,6 +170,17 @@ TEST_F(G2d, AFrameIsImportedOnceHoweverOftenItIsBound) {
     EXPECT_EQ(sim::callCount("DRM_IOCTL_GEM_CLOSE"), closes + 4);
 }
 
+TEST_F(G2d, AnotherFrameAtTheOldOnesAddressesIsImportedAfresh) {
+    const Frame in(16, 16), out(16, 16);
+    const g2d_channel_param param = turnAndScale(in, out);
+    ASSERT_EQ(request(0, &param), 0);
+    kelv_frame successor = *param.iframe;
+    const int imports = sim::callCount("DRM_IOCTL_PRIME_FD_TO_HANDLE");
+    EXPECT_EQ(resetInput(0, &successor), 0);
+    EXPECT_EQ(sim::callCount("DRM_IOCTL_PRIME_FD_TO_HANDLE"), imports + 2);
+    EXPECT_EQ(release(0), 0);
+}
+
 TEST_F(G2d, AFailedRebindLeavesAChannelThatCanBeRunReboundAndReleased) {
     const Frame small(32, 16), large(enlarged(small.grids(), 2)), out(16, 32);
     const struct {

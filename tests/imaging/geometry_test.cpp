@@ -130,6 +130,13 @@ TEST_F(Geometry, FillsACanvasAroundTheImage) {
     }
 }
 
+TEST_F(Geometry, TakesARecordWhosePlaneSizesWereLeftOut) {
+    const Image image = noiseImage(8, 6);
+    drv_image byHand = *image;
+    std::ranges::fill(byHand.mplane.size, 0);
+    EXPECT_EQ(take(mirror(&byHand)), mirrored(gridsOf(image.get())));
+}
+
 TEST_F(Geometry, RefusesBadArguments) {
     const Image owner = noiseImage(8, 6);
     const drv_image* image = owner.get();
