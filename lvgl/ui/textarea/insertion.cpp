@@ -69,6 +69,15 @@ std::string filtered(lv_obj_t* area, const char* text) {
     return taken;
 }
 
+// As lv_textarea_set_text does before it filters: listeners never hear of the empty text.
+void clearQuietly(lv_obj_t* area) {
+    lv_textarea_clear_selection(area);
+    lv_label_set_text(lv_textarea_get_label(area), "");
+    if (char* password = fieldsOf(area).pwd_tmp) *password = '\0';
+    lv_textarea_set_cursor_pos(area, 0);
+    lv_obj_invalidate(area);
+}
+
 bool hasRoom(lv_obj_t* area, std::string_view text) {
     return text == kDeletion || std::strlen(lv_textarea_get_text(area)) + text.size() <= kMaxTextSize;
 }
@@ -115,8 +124,9 @@ void setText(lv_obj_t* area, const char* text) {
 
     // LVGL filters what it shows of a password, but not the password.
     if (isSlowToFilter(area, "", text) || (isFiltered(area) && lv_textarea_get_password_mode(area))) {
-        lv_textarea_set_text(area, "");
+        clearQuietly(area);
         addText(area, text);
+        lv_event_send(area, LV_EVENT_VALUE_CHANGED, nullptr);
     } else {
         lv_textarea_set_text(area, text);
     }

@@ -92,6 +92,16 @@ test("filters hold for short texts, long ones and passwords", () => {
     }
 });
 
+test("a filtered password is set with the events of any filtered text", () => {
+    for (const PasswordMode of [0, 1]) {
+        const area = textarea({ PasswordMode, MaxLength: 2, Text: "99" });
+        const heard = [];
+        area.addEventCb(() => heard.push(area.lvTextareaGetText()), lv.LV_EVENT_VALUE_CHANGED);
+        for (const text of ["123", ""]) area.lvTextareaSetText(text);
+        equal(heard, ["1", "12", "12", ""]);
+    }
+});
+
 test("a listener replaces or cancels an insertion, once", () => {
     let counter = 0;
     const cases = [
