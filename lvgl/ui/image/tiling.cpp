@@ -40,6 +40,7 @@ bool hasTooManyTiles(lv_obj_t* object) {
            kelv::ui::kMaxTiles;
 }
 
+// Node::canHandle would not do: an image asks it with borrowed coordinates, and keeps those if refused.
 void skipEndlessTiling(lv_event_t* event) {
     if (hasTooManyTiles(event->current_target)) lv_event_stop_processing(event);
 }

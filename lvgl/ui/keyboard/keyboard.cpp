@@ -5,6 +5,7 @@
 #include "lvgl/ui/basic/intercept.h"
 #include "lvgl/ui/keyboard/pinyin.h"
 #include "lvgl/ui/shared/button_map.h"
+#include "lvgl/ui/shared/lifetime.h"
 
 KELV_INTERCEPTS(lv_keyboard_set_map);
 
@@ -31,18 +32,6 @@ struct KeyboardState : Attachment {
     size_t mapLength = 0;
 };
 
-// On a text area that a keyboard has been given.
-struct TypedInto : Attachment {
-    ~TypedInto() override {
-        for (lv_obj_t* keyboard : *keyboards) {
-            lv_obj_t*& area = reinterpret_cast<lv_keyboard_t*>(keyboard)->ta;
-            if (area == address) area = nullptr;
-        }
-    }
-
-    lv_obj_t* address = nullptr;
-};
-
 lv_obj_t* create(lv_obj_t* parent) {
     lv_obj_t* keyboard = keyboards->emplace_back(lv_keyboard_create(parent));
     return attachmentOf<KeyboardState>(keyboard).address = keyboard;
@@ -50,7 +39,7 @@ lv_obj_t* create(lv_obj_t* parent) {
 
 void setTextarea(lv_obj_t* keyboard, lv_obj_t* area) {
     if (!lv_obj_check_type(area, &lv_textarea_class)) return;
-    attachmentOf<TypedInto>(area).address = area;
+    clearOnDeletion(area, keyboard, reinterpret_cast<lv_keyboard_t*>(keyboard)->ta);
     lv_keyboard_set_textarea(keyboard, area);
 }
 

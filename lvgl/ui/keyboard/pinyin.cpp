@@ -1,6 +1,7 @@
 #include "lvgl/ui/keyboard/pinyin.h"
 
 #include "lvgl/ui/basic/tree.h"
+#include "lvgl/ui/shared/lifetime.h"
 
 extern "C" const lv_obj_class_t lv_ime_pinyin_class;      // missing from LVGL's header
 extern "C" void lv_ime_pinyin_clear_data(lv_obj_t* ime);  // from our patch
@@ -30,9 +31,7 @@ struct InputMethod : Attachment {
         leaveKeyboard();
         if (!panel->remains()) return;
         stopListening(panel->remains(), address);
-        whenIdle([panel = panel] {
-            if (panel->object()) deleteObject(panel->object());
-        });
+        deleteWhenIdle(panel);
     }
 
     void leaveKeyboard() {

@@ -1,6 +1,6 @@
 #include "lvgl/ui/basic/tree.h"
 #include "lvgl/ui/shared/child_registry.h"
-#include "lvgl/ui/shared/container.h"
+#include "lvgl/ui/shared/lifetime.h"
 
 namespace kelv::ui {
 namespace {

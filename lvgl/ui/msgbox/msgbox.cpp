@@ -1,6 +1,6 @@
 #include "lvgl/ui/basic/tree.h"
 #include "lvgl/ui/shared/child_registry.h"
-#include "lvgl/ui/shared/container.h"
+#include "lvgl/ui/shared/lifetime.h"
 
 namespace kelv::ui {
 namespace {
@@ -9,17 +9,12 @@ using Msgbox = Widget<NativeMsgboxClassId>;
 
 void closeOnTimer(void* box);
 
-void deleteIfLive(const Node::Ref& node) {
-    if (objectOf(node)) deleteObject(node->object());
-}
-
 // LVGL closes a modal box by deleting whichever parent it has by then, and keeps a bare pointer to one that
 // is to close later.
 struct Closing final : Attachment {
     ~Closing() override {
         if (waitingBox) lv_async_call_cancel(closeOnTimer, waitingBox);
-        // A backdrop that has lost its box would swallow every touch for good.
-        if (objectOf(backdrop)) whenIdle([node = backdrop] { deleteIfLive(node); });
+        deleteWhenIdle(backdrop);  // without its box, it would swallow every touch for good
     }
 
     Node::Ref backdrop;
@@ -27,7 +22,7 @@ struct Closing final : Attachment {
 };
 
 void closeNow(lv_obj_t* box) {
-    deleteIfLive(attachmentOf<Closing>(box).backdrop);
+    if (lv_obj_t* backdrop = objectOf(attachmentOf<Closing>(box).backdrop)) deleteObject(backdrop);
     deleteObject(box);
 }
 

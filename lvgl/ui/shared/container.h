@@ -6,23 +6,6 @@
 // What LVGL's container widgets take for granted, and scripts do not honour.
 namespace kelv::ui {
 
-// Nulls a member of `owner` when `child` is freed, if it then points at it. A child serves one such member.
-inline void clearOnDeletion(lv_obj_t* child, lv_obj_t* owner, lv_obj_t*& member) {
-    struct BackPointer final : Attachment {
-        ~BackPointer() override {
-            if (owner->remains() && *member == child) *member = nullptr;
-        }
-
-        const lv_obj_t* child;
-        Node::Ref owner;
-        lv_obj_t** member;
-    };
-    auto& pointer = attachmentOf<BackPointer>(child);
-    pointer.child = child;
-    pointer.owner = Node::of(owner);
-    pointer.member = &member;
-}
-
 // Lets the event callback that a widget gave `object` on creation see only the events that `isSafe`, and none
 // that bubble up from a child. Listeners still get all of them.
 template <bool (*isSafe)(lv_obj_t* object, lv_event_code_t code)>
@@ -34,6 +17,21 @@ void guardOwnCallback(lv_obj_t* object) {
         if (event->target == event->current_target && isSafe(event->target, lv_event_get_code(event)))
             own(event);
     });
+}
+
+// A tab or tile view announces its new page from the end of a scroll, where the calls of a listener would
+// have to wait. This is where scripts fill the page, so the event waits instead.
+inline void announcePagesAfterScrolling(lv_obj_t* view) {
+    const lv_event_cb_t sendLater = [](lv_event_t* event) {
+        const bool isFromScroll = event->prev && lv_event_get_code(event->prev) == LV_EVENT_SCROLL_END;
+        if (!isFromScroll || event->target != event->current_target) return;
+        lv_event_stop_processing(event);
+        postpone([node = Node::of(event->target)] {
+            if (node->object()) lv_event_send(node->object(), LV_EVENT_VALUE_CHANGED, nullptr);
+        });
+    };
+    lv_obj_add_event_cb(view, sendLater, lv_event_code_t(LV_EVENT_VALUE_CHANGED | LV_EVENT_PREPROCESS),
+                        nullptr);
 }
 
 // No icon in place of a text that LVGL would read as an image record.

@@ -45,7 +45,6 @@ void onStepButtonEvent(lv_event_t* event) {
 
 void addStepButton(lv_obj_t* spinbox, lv_align_t side, lv_coord_t gap, const char* symbol,
                    lv_event_cb_t onEvent) {
-    if (!acceptsChildren(lv_scr_act())) return;
     const lv_coord_t size = lv_obj_get_height(spinbox);
     lv_obj_t* button = withRole(Role::kFree, lv_btn_create(lv_scr_act()));
     lv_obj_set_size(button, size, size);

@@ -1,6 +1,7 @@
 #include "lvgl/ui/basic/tree.h"
 #include "lvgl/ui/shared/child_registry.h"
 #include "lvgl/ui/shared/container.h"
+#include "lvgl/ui/shared/lifetime.h"
 
 namespace kelv::ui {
 namespace {
@@ -33,6 +34,7 @@ bool suitsView(lv_obj_t* view, lv_event_code_t code) {
 lv_obj_t* create(lv_obj_t* parent) {
     lv_obj_t* view = lv_tileview_create(parent);
     guardOwnCallback<suitsView>(view);
+    announcePagesAfterScrolling(view);
     return view;
 }
 

@@ -137,6 +137,23 @@ test("a scroll that ends in a view without width, or in one of its pages, reache
     }
 });
 
+test("a listener for a new page can refill it, and sees its own changes at once", () => {
+    for (const create of [() => tabs("One", "Two"), tiles]) {
+        const [view, , page] = create();
+        const title = make("Label", [400, 0]);
+        const seen = [];
+        view.addEventCb(() => {
+            title.lvLabelSetText("Two");
+            page.clean();
+            make("Label", [], page);
+            seen.push(title.lvLabelGetText());
+        }, lv.LV_EVENT_VALUE_CHANGED, null);
+        swipeLeft();
+        equal([shown(), seen[0], page.getChildCnt()], [1, "Two", 1]);
+        view.lvObjDel();
+    }
+});
+
 test("the demonstration is a tile view of its own on the screen, which leads to a list", () => {
     const view = make("Tileview", [400, 0, 100, 100]);
     view.lvTileviewTest();
