@@ -97,21 +97,19 @@ Value describe(const Series& series) {
                       {"yAxisSec", int(lvgl.y_axis_sec)}});
 }
 
-std::optional<Value> addSeries(lv_obj_t* chart, lv_color_t color, lv_chart_axis_t axis) {
-    const Series* series = dataOf(chart).addSeries(chart, color, axis, true);
-    if (!series) return std::nullopt;
-    Value object = describe(*series);
-    object.set("index", series->index);
+Value addSeries(lv_obj_t* chart, lv_color_t color, lv_chart_axis_t axis) {
+    const Series& series = dataOf(chart).addSeries(chart, color, axis, true);
+    Value object = describe(series);
+    object.set("index", series.index);
     return object;
 }
 
 void addDemonstration(lv_obj_t* chart) {
     setType(chart, LV_CHART_TYPE_LINE);
-    const Series* series =
+    const Series& series =
         dataOf(chart).addSeries(chart, lv_palette_main(LV_PALETTE_RED), LV_CHART_AXIS_PRIMARY_Y, false);
-    if (!series) return;
     for (const int value : {10, 10, 10, 10, 10, 10, 10, 30, 70, 90}) {
-        lv_chart_set_next_value(chart, series->lvgl, value);
+        lv_chart_set_next_value(chart, series.lvgl, value);
     }
     lv_chart_refresh(chart);
 }

@@ -3,13 +3,6 @@
 #include <algorithm>
 
 namespace kelv::ui {
-namespace {
-
-// Each takes memory, and time in every redraw.
-constexpr size_t kMaxSeries = 256;
-constexpr size_t kMaxCursors = 256;
-
-}  // namespace
 
 void Series::setValues(Values& values, std::vector<lv_coord_t> numbers, size_t pointCount) {
     if (numbers.size() < pointCount) numbers.resize(pointCount, values.blank);
@@ -30,8 +23,7 @@ void Series::setPointCount(size_t count) {
     lvgl->start_point = 0;
 }
 
-Series* ChartData::addSeries(lv_obj_t* chart, lv_color_t color, lv_chart_axis_t axis, bool numbered) {
-    if (seriesMap_.size() == kMaxSeries) return nullptr;
+Series& ChartData::addSeries(lv_obj_t* chart, lv_color_t color, lv_chart_axis_t axis, bool numbered) {
     lv_chart_series_t* added = lv_chart_add_series(chart, color, axis);
     // Only a scatter chart has given it x values; otherwise that pointer is not even set.
     if (chartOf(chart).type == LV_CHART_TYPE_SCATTER) lv_mem_free(added->x_points);
@@ -41,7 +33,7 @@ Series* ChartData::addSeries(lv_obj_t* chart, lv_color_t color, lv_chart_axis_t 
     const int index = numbered ? seriesCount_++ : nextSpareIndex_++;
     Series& series = seriesMap_.emplace(index, Series{index, added}).first->second;
     series.setPointCount(lv_chart_get_point_count(chart));
-    return &series;
+    return series;
 }
 
 void ChartData::removeSeries(lv_obj_t* chart, Series& series) {
@@ -56,7 +48,6 @@ void ChartData::removeSeries(lv_obj_t* chart, Series& series) {
 }
 
 void ChartData::addCursor(lv_obj_t* chart, lv_color_t color, lv_dir_t direction) {
-    if (cursors_.size() == kMaxCursors) return;
     cursors_.emplace_back(lv_chart_add_cursor(chart, color, direction))->ser = nullptr;
 }
 

@@ -32,8 +32,8 @@ struct Series {
 // A chart's series and cursors, under the numbers by which scripts know them.
 class ChartData final : public Attachment {
 public:
-    // Null when the chart is full. A series that is not `numbered` does not use up the next number.
-    Series* addSeries(lv_obj_t* chart, lv_color_t color, lv_chart_axis_t axis, bool numbered);
+    // A series that is not `numbered` does not use up the next number.
+    Series& addSeries(lv_obj_t* chart, lv_color_t color, lv_chart_axis_t axis, bool numbered);
     void removeSeries(lv_obj_t* chart, Series& series);
     void addCursor(lv_obj_t* chart, lv_color_t color, lv_dir_t direction);
 

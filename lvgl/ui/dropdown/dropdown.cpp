@@ -24,12 +24,11 @@ lv_obj_t* create(lv_obj_t* parent) {
     return dropdown;
 }
 
-// LVGL leaves the list's label on the text that it has just freed, counts an added text as one option
-// whatever its lines, and keeps a selection that is gone.
+// LVGL leaves the list's label on the text that it has just freed, and counts an added text as one option
+// whatever its lines.
 void optionsChanged(lv_obj_t* dropdown) {
     auto& state = *reinterpret_cast<lv_dropdown_t*>(dropdown);
     state.option_cnt = state.options ? countOptions(state.options) : 0;
-    if (state.sel_opt_id >= state.option_cnt) state.sel_opt_id = state.sel_opt_id_orig = 0;
     // A closed list gets its text when it opens.
     const char* shown = lv_dropdown_is_open(dropdown) ? lv_dropdown_get_options(dropdown) : "";
     lv_label_set_text_static(labelOf(state.list), shown);

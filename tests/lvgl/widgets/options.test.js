@@ -72,8 +72,8 @@ test("a drop-down's options are edited, counted and found whole", () => {
     equal(dropdown.getSelectedStr(4), "che");
     dropdown.clearOptions();
     equal([dropdown.getOptionCnt(), dropdown.getSelectedStr(9), dropdown.getOptionIndex("")], [0, "", -1]);
-    dropdown.addOption("only", 0);
-    equal(dropdown.getSelectedStr(9), "only");
+    for (const option of "abcdef") dropdown.addOption(option, -1);
+    equal([dropdown.getSelected(), dropdown.getSelectedStr(9)], [4, "e"]); // a refill keeps the selection
 });
 
 test("a drop-down opens and chooses by touch, with options that a listener gives it", () => {
