@@ -14,6 +14,7 @@ struct Animator {
     bool running = false;
     bool stepping = false;
     bool starting = false;
+    bool awaitsIdle = false;
 };
 
 void animExecCb(void* variable, int32_t value) {
@@ -30,9 +31,11 @@ void animExecCb(void* variable, int32_t value) {
 void apply(Animator& animator) {
     if (!runtime.running) return;
     lv_anim_del(&animator, animExecCb);
+    if (!animator.running) return;
     animator.starting = true;
-    if (animator.running) lv_anim_start(&animator.anim);  // takes the first step at once
+    lv_anim_start(&animator.anim);  // takes the first step at once
     animator.starting = false;
+    if (!animator.running) lv_anim_del(&animator, animExecCb);
 }
 
 struct Anim final : Record {
@@ -49,17 +52,17 @@ struct Anim final : Record {
     }
 
     void setRunning(bool running) {
-        const bool isFirstStep = animator->starting && animator->running;
         animator->running = running;
-        if (!animator->stepping) {
-            apply(*animator);
-        } else if (!running || !isFirstStep) {
-            applyWhenIdle();
-        }
+        if (animator->starting) return;
+        animator->stepping ? applyWhenIdle() : apply(*animator);
     }
 
     void applyWhenIdle() const {
-        whenIdle([animator = animator] { apply(*animator); });
+        if (std::exchange(animator->awaitsIdle, true)) return;
+        whenIdle([animator = animator] {
+            animator->awaitsIdle = false;
+            apply(*animator);
+        });
     }
 
     const std::shared_ptr<Animator> animator = std::make_shared<Animator>();

@@ -16,8 +16,9 @@ void removeEventCb(BasicComponent& self, View callback) {
 
 // What the listeners change during the layout is postponed, and needs another.
 void updateLayout(lv_obj_t* object) {
+    const size_t waiting = postponedCount();
     lv_obj_update_layout(object);
-    if (!hasPostponed()) return;
+    if (postponedCount() == waiting) return;
     postpone([node = Node::of(object)] {
         if (node->object()) updateLayout(node->object());
     });
@@ -36,7 +37,7 @@ void setParent(BasicComponent& self, BasicComponent& parent) {
 }
 
 View getParent(BasicComponent& self) {
-    const BasicComponent* parent = self.parent ? self.parent->creator : nullptr;
+    const BasicComponent* parent = objectOf(self.parent) ? self.parent->creator : nullptr;
     return {mainCtx, parent && parent->isRegistered ? parent->jsObject : JS_NULL};
 }
 

@@ -236,11 +236,12 @@ JSValue convertAndCall(Result (*target)(Parameters...), const Call& call, std::i
 template <unsigned options, class Result, class... Parameters>
 JSValue invoke(Result (*target)(Parameters...), const Call& call) {
     if (!runtime.running) return JS_UNDEFINED;
+    settle();  // what an earlier listener of this step has asked for comes first
     if (runtime.interrupted != Interrupted::kNothing) [[unlikely]] {
         constexpr bool kSetter =
             options & kHasThis && kActsOnComponent<Parameters...> && std::is_void_v<Result>;
         constexpr bool kWaits = options & kChanges || (kSetter && !(options & (kAtOnce | kInTurn)));
-        if (kWaits || (options & kInTurn && hasPostponed())) {
+        if (kWaits || (options & kInTurn && wouldOvertake())) {
             call.postpone();
             return JS_UNDEFINED;
         }

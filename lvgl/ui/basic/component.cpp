@@ -92,6 +92,7 @@ void constructComponent(View object, JSClassID classId, const Class& definition,
     const BasicComponent* parentComponent = componentOf(args[1]);
     const int type = args[2].isNumber() ? args.int32(2) : 0;
     if (!runtime.running) return;
+    settle();
     {
         const Scope scope;
         lv_obj_t* parent = parentComponent ? parentComponent->obj() : nullptr;

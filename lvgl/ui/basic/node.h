@@ -64,6 +64,8 @@ public:
 
     bool isBeingDeleted() const { return announced_; }
 
+    static inline uint64_t lastSerial = 0;
+    const uint64_t serial = ++lastSerial;
     Role role = Role::kUnknown;
     BasicComponent* creator = nullptr;  // the one component that has a script object
     // Asked right before the widget's own handler takes an event. False skips that handler and nothing else.

@@ -14,12 +14,28 @@ namespace {
 
 using Tasks = std::deque<std::function<void()>>;
 
-// A postponed call can fire the listener that postpones the next, for ever. Such a chain is cut here.
-constexpr size_t kMaxFollowUps = 1000;
-
 Immortal<Tasks> postponed;
 Immortal<Tasks> idleTasks;
 bool replaying = false;
+bool muted = false;
+
+// A task can fire the listener that asks for the next, for ever. Past a limit, what is left runs unheard.
+class FollowUps {
+public:
+    ~FollowUps() { muted = wasMuted_; }
+
+    void count() {
+        if (++count_ != kLimit) return;
+        LV_LOG_ERROR("listeners keep firing each other: not called for the rest");
+        muted = true;
+    }
+
+private:
+    static constexpr size_t kLimit = 1000;
+
+    const bool wasMuted_ = muted;
+    size_t count_ = 0;
+};
 
 void runFirst(Tasks& tasks) {
     const Scope scope;
@@ -28,13 +44,11 @@ void runFirst(Tasks& tasks) {
     task();
 }
 
-void replay(size_t& followUps) {
+void replay(FollowUps& followUps) {
     replaying = true;
-    for (size_t waiting = postponed->size(); waiting; --waiting) runFirst(*postponed);
-    for (; followUps && !postponed->empty(); --followUps) runFirst(*postponed);
-    if (!postponed->empty()) {
-        LV_LOG_ERROR("listeners keep firing each other: %d calls dropped", int(postponed->size()));
-        Tasks().swap(*postponed);
+    for (size_t done = 0, waiting = postponed->size(); !postponed->empty(); ++done) {
+        if (done >= waiting) followUps.count();
+        runFirst(*postponed);
     }
     replaying = false;
 }
@@ -46,7 +60,7 @@ void postpone(std::function<void()> task) {
     runtime.hasPendingWork = true;
 }
 
-bool hasPostponed() { return !postponed->empty(); }
+size_t postponedCount() { return postponed->size(); }
 
 void whenIdle(std::function<void()> task) {
     idleTasks->push_back(std::move(task));
@@ -55,22 +69,19 @@ void whenIdle(std::function<void()> task) {
 
 void runPendingWork() {
     if (replaying || runtime.interrupted != Interrupted::kNothing) return;
-    size_t followUps = kMaxFollowUps;
+    FollowUps followUps;
     replay(followUps);
     if (runtime.depth) return;
-    while (!idleTasks->empty()) {
+    for (size_t done = 0, waiting = idleTasks->size(); !idleTasks->empty(); ++done) {
+        if (done >= waiting) followUps.count();
         runFirst(*idleTasks);
-        if (followUps) {
-            replay(followUps);
-        } else {
-            Tasks().swap(*postponed);
-        }
+        replay(followUps);
     }
-    runtime.hasPendingWork = hasPostponed();
+    runtime.hasPendingWork = false;
 }
 
 void callScript(const script::Kept& function, std::initializer_list<JSValueConst> arguments) {
-    if (!function) return;
+    if (!function || muted) return;
     const script::Value callee = function.get();
     if (!callee.isFunction()) return;
     const script::Value result(mainCtx, JS_Call(mainCtx, callee.raw(), JS_NULL, int(arguments.size()),

@@ -53,7 +53,10 @@ private:
 
 // Runs `task` as soon as LVGL is no longer interrupted, after those postponed before it.
 void postpone(std::function<void()> task);
-bool hasPostponed();
+size_t postponedCount();
+
+// Whether a call made now would take effect before one that was made earlier.
+inline bool wouldOvertake() { return runtime.interrupted != Interrupted::kNothing && postponedCount(); }
 
 // Runs `task` once LVGL is off the stack.
 void whenIdle(std::function<void()> task);

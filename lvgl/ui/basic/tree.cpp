@@ -73,12 +73,8 @@ void markDeleted(lv_obj_t* object) {
     for (const auto& node : nodes) node->markDeleted();
 }
 
-// Takes the object out of the layout for a listener that goes on working.
-void hideUntilFreed(lv_obj_t* object) {
-    if (runtime.depth > 1 && runtime.interrupted == Interrupted::kNothing) {
-        lv_obj_add_flag(object, LV_OBJ_FLAG_HIDDEN);
-    }
-}
+// True for a listener that goes on working, and may look at the layout, before LVGL is off the stack.
+bool freeingMustWait() { return runtime.depth > 1 && runtime.interrupted == Interrupted::kNothing; }
 
 void rehouseGuests(lv_obj_t* object) {
     for (uint32_t index = lv_obj_get_child_cnt(object); index--;) {
@@ -111,7 +107,6 @@ void freeDeletedChildren(lv_obj_t* object) {
     for (const auto& node : deleted) {
         if (node->remains()) freeWithoutLayout(node->remains());
     }
-    lv_obj_scroll_to(object, 0, 0, LV_ANIM_OFF);
 }
 
 void freeObject(lv_obj_t* object) {
@@ -133,8 +128,30 @@ void freeWhenIdle(lv_obj_t* object, void (*release)(lv_obj_t*)) {
 bool beginDeletion(lv_obj_t* object) {
     if (!Node::isLive(object) || Node::of(object)->isBeingDeleted()) return false;
     markDeleted(object);
-    hideUntilFreed(object);
+    if (freeingMustWait()) lv_obj_add_flag(object, LV_OBJ_FLAG_HIDDEN);
     return true;
+}
+
+// Not left until the children are freed, since by then a listener may have refilled and scrolled the object.
+void scrollToStart(const Node::Ref& node) {
+    lv_obj_t* object = node->object();
+    if (object && runtime.interrupted == Interrupted::kNothing) {
+        lv_obj_scroll_to(object, 0, 0, LV_ANIM_OFF);
+    } else if (object) {
+        postpone([node] { scrollToStart(node); });
+    }
+}
+
+void deleteChildrenUpTo(uint64_t serial, lv_obj_t* object) {
+    std::vector<Node::Ref> children;
+    for (lv_obj_t* child : childrenOf(object)) {
+        if (!isPart(child) && Node::of(child)->serial <= serial) children.push_back(Node::of(child));
+    }
+    for (const auto& child : children) {
+        if (child->object() && child->object()->parent == object) beginDeletion(child->object());
+    }
+    freeWhenIdle(object, freeDeletedChildren);
+    scrollToStart(Node::of(object));
 }
 
 void moveToIndex(lv_obj_t* object, int32_t index) {
@@ -175,18 +192,21 @@ bool isWithin(const lv_obj_t* object, const lv_obj_t* ancestor) {
 }
 
 void deleteObject(lv_obj_t* object) {
-    if (!isPart(object) && !isOnDisplay(object) && beginDeletion(object)) freeWhenIdle(object, freeObject);
+    if (isPart(object) || isOnDisplay(object) || !beginDeletion(object)) return;
+    freeWhenIdle(object, freeObject);
+    if (object->parent && freeingMustWait()) {  // the gap closes at once, as it does in lv_obj_del
+        lv_obj_mark_layout_as_dirty(object->parent);
+        lv_obj_update_layout(object->parent);
+    }
 }
 
 void deleteChildren(lv_obj_t* object) {
-    std::vector<Node::Ref> children;
-    for (lv_obj_t* child : childrenOf(object)) {
-        if (!isPart(child)) children.push_back(Node::of(child));
-    }
-    for (const auto& child : children) {
-        if (child->object() && child->object()->parent == object) beginDeletion(child->object());
-    }
-    freeWhenIdle(object, freeDeletedChildren);
+    for (lv_obj_t* child : childrenOf(object)) Node::of(child);
+    if (!wouldOvertake()) return deleteChildrenUpTo(Node::lastSerial, object);
+    // The listener may go on to make new children, which appear at once and must stay.
+    postpone([node = Node::of(object), serial = Node::lastSerial] {
+        if (node->object()) deleteChildrenUpTo(serial, node->object());
+    });
 }
 
 bool moveToParent(lv_obj_t* object, lv_obj_t* parent) {
@@ -242,6 +262,10 @@ void __wrap_lv_obj_del(lv_obj_t* object) {
 }
 
 void __wrap__lv_obj_destruct(lv_obj_t* object) {
+    // LVGL only ends a drag along with the pressed object, which may have left the one that it scrolls.
+    for (lv_indev_t* input = nullptr; (input = lv_indev_get_next(input));) {
+        if (lv_indev_get_scroll_obj(input) == object) lv_indev_reset(input, object);
+    }
     __real__lv_obj_destruct(object);
     if (Node* node = Node::find(object)) node->objectFreed();
 }

@@ -1,4 +1,5 @@
 import * as std from "std";
+import { touch } from "platform.so";
 import { assert, block, captureOutput, countPixels, drag, equal, lv, make, matches, run, screen, send, tap, test, ui, WHITE } from "../ui.js";
 
 const CLICKED = lv.LV_EVENT_CLICKED;
@@ -131,6 +132,73 @@ test("listeners that keep firing themselves are cut off", () => {
     const box = make("BasicComponent");
     box.addEventCb(() => [1, 2].forEach((pad) => box.setStylePadTop(pad)), lv.LV_EVENT_STYLE_CHANGED);
     matches(captureOutput(() => box.setStylePadTop(3)), /listeners keep firing each other/);
+
+    const churn = () => make("Led", [], box).lvObjDel();
+    box.removeEventCb();
+    box.addEventCb(churn, lv.LV_EVENT_CHILD_DELETED);
+    matches(captureOutput(churn), /listeners keep firing each other/);
+    box.removeEventCb();
+});
+
+const fill = (list) => Array.from({ length: 10 }, () => block(0xff, [0, 0, 100, 50], list));
+
+function filledList() {
+    const list = block(0, [0, 0, 100, 100]);
+    list.lvObjSetFlexFlow(lv.LV_FLEX_FLOW_COLUMN);
+    return [list, fill(list)];
+}
+
+test("any listener can refill a list, lay it out and scroll it", () => {
+    for (const code of [CLICKED, lv.LV_EVENT_SCROLL_END]) {
+        for (const position of [120, undefined]) {
+            const [list, [old]] = filledList();
+            list.scrollToY(30);
+            list.addEventCb(() => {
+                list.removeEventCb();
+                if (position) list.addState(lv.LV_STATE_USER_1);
+                list.clean();
+                fill(list);
+                [list, screen].forEach((object) => object.lvObjUpdateLayout());
+                if (position) list.scrollToY(position);
+            }, code);
+            equal(captureOutput(() => send(list, code)), "");
+            equal([old.getX(), list.getChildCnt(), list.getScrollTop()], [undefined, 10, position ?? 0], `code ${code}`);
+        }
+    }
+});
+
+test("a listener sees the gap close behind what it deletes", () => {
+    const [, [first, second]] = filledList();
+    let y;
+    first.lvObjOnClick(() => (first.lvObjDel(), (y = second.getY())));
+    tap(10, 10);
+    equal(y, 0);
+});
+
+test("a postponed change does not undo one that is made later in the same step", () => {
+    const [list] = filledList();
+    const calls = [];
+    list.addEventCb(() => (calls.push("add"), list.addState(lv.LV_STATE_USER_1)), lv.LV_EVENT_SCROLL);
+    const anim = ui.NativeAnim.lvAnimInit();
+    anim.lvAnimSetExecCb(() => (calls.push("clear"), list.clearState(lv.LV_STATE_USER_1)));
+    anim.lvAnimStart();
+    list.scrollToY(200, lv.LV_ANIM_ON);
+    run(60);
+    equal([calls.slice(-2), list.hasState(lv.LV_STATE_USER_1)], [["add", "clear"], false]);
+});
+
+test("a list can be deleted in a drag whose pressed item has left it", () => {
+    const [list, items] = filledList();
+    for (const y of [90, 70, 40, 10]) {
+        touch(50, y, true);
+        run();
+        if (y !== 40) continue;
+        assert(list.getScrollTop() > 0);
+        items[1].setParent(screen);
+        list.lvObjDel();
+    }
+    tap(50, 10);
+    equal(screen.getChildCnt(), 1);
 });
 
 test("a screen's listeners can load screens", () => {

@@ -75,5 +75,11 @@ test("an animation can restart itself from any step", () => {
     anim.lvAnimSetExecCb((_, value) => (values.push(value), value !== 256 && anim.lvAnimStart()));
     run(120);
     anim.lvAnimDel();
-    equal(values, [0, 256, 512, 0, 256, 512, 0]);
+    equal(values.splice(0), [0, 256, 512, 0, 256, 512, 0]);
+
+    anim.lvAnimSetExecCb((_, value) => (values.push(value), anim.lvAnimDel(), anim.lvAnimStart()));
+    anim.lvAnimStart();
+    run(60);
+    anim.lvAnimDel();
+    equal(values, [0, 256, 0, 256, 0]);
 });
