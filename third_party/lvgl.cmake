@@ -11,3 +11,10 @@ target_compile_definitions(lvgl PUBLIC LV_CONF_INCLUDE_SIMPLE)
 target_compile_options(lvgl PRIVATE -fwrapv -fno-sanitize=nonnull-attribute -w)
 target_link_libraries(lvgl PRIVATE PkgConfig::freetype2)
 kelv_hide_symbols(lvgl)
+
+# It reads some local variables that it has not set, such as a text cursor's position.
+include(CheckCCompilerFlag)
+check_c_compiler_flag(-ftrivial-auto-var-init=zero KELV_CAN_ZERO_LOCALS)
+if(KELV_CAN_ZERO_LOCALS)
+    target_compile_options(lvgl PRIVATE -ftrivial-auto-var-init=zero)
+endif()
