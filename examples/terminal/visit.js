@@ -19,10 +19,11 @@ export async function visit(visitor, kind) {
     const name = visitor === STRANGER ? null : visitor.name;
     const isThisVisit = (event) => event?.kind === kind && event.name === name;
     heard.announcement = heard.beeps = null;
-    actions[kind](visitor);
+    const deed = actions[kind](visitor);
     await expect("an announcement", () => isThisVisit(heard.announcement));
     await expect("an event in the database", () => isThisVisit(terminal.store.latestEvents(1)[0]));
     await expect("the verdict on the screen", () => platform.pixel(60, 110) === (name ? COLORS.open : COLORS.refused));
     if (kind === "keypad") await expect("the keypad to beep", () => heard.beeps === (name ? 1 : 3));
+    await deed;
     walkAway();
 }

@@ -40,13 +40,18 @@ const udp = new udpClass();
 const network = udp.udpCreate(group);
 udp.udpRegisterConfigCb(network, { onMessage: (text) => (heard.announcement = JSON.parse(text)) });
 
+let isRunning = true;
+
+async function until(condition) {
+    while (isRunning && !condition()) await os.sleepAsync(5);
+}
+
 // The panel is polled, so the finger waits until the UI has seen it. Lifting it moves it by a pixel.
 async function tap([x, y]) {
     for (const pressed of [true, false]) {
         const row = Math.trunc(y) + pressed;
-        const seen = () => ui.NativeIndev.lvIndevGetPointZw().x === row; // the panel lies on its side
         platform.touch(x, row, pressed);
-        while (!seen()) await os.sleepAsync(5);
+        await until(() => ui.NativeIndev.lvIndevGetPointZw().x === row); // the panel lies on its side
     }
 }
 
@@ -55,7 +60,7 @@ async function typeOnScreen({ pin }) {
 }
 
 async function typeOutside({ pin }) {
-    while (!osdp.osdpGetScStatusMask(keypad)) await os.sleepAsync(10);
+    await until(() => osdp.osdpGetScStatusMask(keypad));
     osdp.osdpPdNotifyEvent(keypad, { type: 2, keypress: { length: pin.length, data: pin } });
 }
 
@@ -93,6 +98,7 @@ export async function run(isOver = () => false) {
         osdp.osdpPdRefresh(keypad);
         await os.sleepAsync(3);
     }
+    isRunning = false;
     osdp.osdpPdTeardown(keypad);
     udp.udpDestory(network);
     terminal.close();
