@@ -101,8 +101,8 @@ void __wrap_lv_draw_rect(lv_draw_ctx_t* context, const lv_draw_rect_dsc_t* wante
     if (_lv_area_intersect(&cut, &cut, area)) __real_lv_draw_rect(context, &rectangle, &cut);
 }
 
-// LVGL's widgets take an event's target for themselves, also when it has bubbled up from a child of another
-// class.
+// The callbacks that widgets put on their inner objects take an event's target for that object, also when it
+// has bubbled up from a child of another class. (For the widgets' own handlers, see lv_obj_event_base below.)
 lv_obj_t* __wrap_lv_event_get_target(lv_event_t* event) { return event->current_target; }
 
 // LVGL takes a path's first letter for its drive, and the only drive is '/'.

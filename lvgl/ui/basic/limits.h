@@ -11,6 +11,9 @@ inline constexpr size_t kMaxTextSize = 1 << 20;
 // LVGL counts most things in 16 bits.
 inline constexpr int kMaxArrayLength = 0xFFFF;
 
+// A larger glyph does not fit FreeType's cache, and is rendered anew whenever a text is measured.
+inline constexpr int kMaxFontSize = 512;
+
 // An image header has 11 bits for each side.
 constexpr bool isImageSize(int width, int height) {
     return width >= 1 && width <= 2047 && height >= 1 && height <= 2047;

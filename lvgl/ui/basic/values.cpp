@@ -53,8 +53,8 @@ const lv_font_t* openFont(const char* path, uint16_t size, uint16_t style) {
     const std::tuple key(runtime.generation, std::string(path), size, style);
     if (const auto found = open->find(key); found != open->end()) return found->second;
 
-    // LVGL never forgets the name of a font that failed, and renders each glyph whole into memory.
-    if (access(path, R_OK) != 0 || !isImageSize(size, size)) return nullptr;
+    // LVGL never forgets the name of a font that failed, so it is not asked for one that is missing.
+    if (access(path, R_OK) != 0 || size < 1 || size > kMaxFontSize) return nullptr;
     lv_ft_info_t info{
         .name = path, .mem = nullptr, .mem_size = 0, .font = nullptr, .weight = size, .style = style};
     return lv_ft_font_init(&info) ? (*open)[key] = info.font : nullptr;

@@ -120,6 +120,14 @@ test("radii and shadows beyond LVGL's reach are drawn as large as it can", () =>
     }
 });
 
+test("a square border is drawn inside a parent that clips its corners", () => {
+    const parent = block(WHITE, [0, 0, 60, 60]);
+    parent.lvObjSetStyleRadius(20, 0);
+    parent.lvObjSetStyleClipCorner(true);
+    block(WHITE, [0, 0, 60, 60], parent).lvObjSetStyleBorderWidth(3, 0);
+    equal([colorAt(1, 1), colorAt(30, 1)], [WHITE, 0]);
+});
+
 test("a bare size names a built-in font, if there is one", () => {
     const label = make("Label");
     const heightWith = (size) => {
@@ -143,5 +151,7 @@ test("a TrueType font is measured and drawn, also after its object has gone", ()
     font = null;
     std.gc();
     equal([countPixels(0xff0000, [2, 22, 56, 4]), countPixels(0xff0000, [2, 32, 20, 10])], [224, 0], "the bar of the T");
-    equal(captureOutput(() => equal(NativeFont.lvFontInit("/no/font.ttf", 20, 0), undefined)), "freetype init failed\n");
+    for (const [path, size] of [["/no/font.ttf", 20], [TRUETYPE, 513]]) {
+        equal(captureOutput(() => equal(NativeFont.lvFontInit(path, size, 0), undefined)), "freetype init failed\n");
+    }
 });

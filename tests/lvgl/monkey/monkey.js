@@ -125,7 +125,7 @@ const KINDS = {
     f: () => nested,
     l: () => listener,
     e: () => (chance(0.2) ? 0 : below(47)) | (chance(0.1) ? lv.LV_EVENT_PREPROCESS : 0),
-    u: (self) => self, // listeners mostly work on their own widget, where LVGL is most delicate
+    u: (self) => (self.lvObjDel ? self : null), // listeners mostly work on their own widget, where LVGL is most delicate
     x: selector,
     k: (self) => pick(offspring.get(self) ?? components),
     i: (self) => ({ index: below(3), ser: pick(offspring.get(self) ?? [{}]) }),

@@ -173,6 +173,16 @@ test("an input method made on a screen that is loaded later works there", () => 
     equal(text(), "你");
 });
 
+test("an input method passes its font on to its panel, also from inside that", () => {
+    const { ime, panel } = withPinyin(0);
+    ime.setParent(panel);
+    ime.lvObjSetStyleTextFont(ui.NativeFont.lvFontInit(null, 30));
+    const label = make("Label", [], panel);
+    panel.lvObjClearFlag(lv.LV_OBJ_FLAG_HIDDEN);
+    label.lvObjUpdateLayout();
+    equal(label.getHeight(), 33);
+});
+
 test("the parts of an input method may go in any order, in the middle of a word", () => {
     for (const mode of [K26, K9]) {
         for (const first of ["area", "keyboard", "ime", "panel"]) {
