@@ -9,6 +9,7 @@ target_include_directories(lvgl SYSTEM PUBLIC ${LVGL_SOURCE_DIR} ${CMAKE_CURRENT
 target_compile_definitions(lvgl PUBLIC LV_CONF_INCLUDE_SIMPLE)
 # -fwrapv: LVGL adds and multiplies whatever coordinates a script gives it. It also copies 0 bytes from null.
 target_compile_options(lvgl PRIVATE -fwrapv -fno-sanitize=nonnull-attribute -w)
+target_compile_options(lvgl PRIVATE -funswitch-loops)  # its rotation tests a flag for every pixel
 target_link_libraries(lvgl PRIVATE PkgConfig::freetype2)
 kelv_hide_symbols(lvgl)
 
