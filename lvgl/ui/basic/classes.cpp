@@ -32,7 +32,8 @@ std::atomic<JSRuntime*> owner;
 
 void releaseContext(JSContext* ctx) {
     if (ctx != mainCtx) return;
-    JS_FreeAtomRT(owner, std::exchange(classIdAtom, JS_ATOM_NULL));
+    for (const JSAtom atom : {atoms.classId, atoms.classP, atoms.uid}) JS_FreeAtomRT(owner, atom);
+    atoms = {};
     owner = nullptr;
 }
 
@@ -40,7 +41,7 @@ Value newInstance(View prototype, JSClassID classId) {
     JSContext* ctx = prototype.context();
     Value object(ctx, JS_NewObjectProtoClass(ctx, prototype.raw(), classId));
     if (!object.isException()) {
-        JS_DefinePropertyValue(ctx, object.raw(), classIdAtom, JS_NewInt32(ctx, classId), JS_PROP_C_W_E);
+        JS_DefinePropertyValue(ctx, object.raw(), atoms.classId, JS_NewInt32(ctx, classId), JS_PROP_C_W_E);
     }
     return object;
 }
@@ -85,7 +86,7 @@ void registerClass(View target, int index) {
 bool claimContext(JSContext* ctx) {
     JSRuntime* current = nullptr;
     if (owner.compare_exchange_strong(current, JS_GetRuntime(ctx))) {
-        classIdAtom = JS_NewAtom(ctx, "ClassId");
+        atoms = {JS_NewAtom(ctx, "ClassId"), JS_NewAtom(ctx, "ClassP"), JS_NewAtom(ctx, "uid")};
     } else if (current != JS_GetRuntime(ctx)) {
         return false;
     }

@@ -81,11 +81,17 @@ bool claimContext(JSContext* ctx);
 // Defines every class's constructor on `target`.
 void registerClasses(View target);
 
+// The property names that every construction or call needs, interned while a context has the UI.
+struct Atoms {
+    JSAtom classId, classP, uid;
+};
+
+inline constinit Atoms atoms{};
+
 namespace detail {
 
 using ClassIndex = uint16_t;  // as the engine stores a class id
 
-inline constinit JSAtom classIdAtom = JS_ATOM_NULL;
 inline constinit bool isUiClass[1 << 16] = {};
 
 }  // namespace detail
@@ -93,7 +99,7 @@ inline constinit bool isUiClass[1 << 16] = {};
 // The record behind a value's "ClassId", or null. Reading that property can run script code.
 [[gnu::always_inline]] inline Record* anyRecordOf(View value) {
     if (!value.isObject()) return nullptr;
-    const JSClassID id = value.property(detail::classIdAtom).int32();
+    const JSClassID id = value.property(atoms.classId).int32();
     return detail::isUiClass[detail::ClassIndex(id)] ? static_cast<Record*>(JS_GetOpaque(value.raw(), id))
                                                      : nullptr;
 }

@@ -28,7 +28,7 @@ std::string generateRandomString32() { return generateRandomString(32); }
 
 std::string uidOption(View options) {
     if (!options.isObject()) return {};
-    const Value uid = options["uid"];
+    const Value uid = options.property(atoms.uid);
     return uid.isString() ? std::string(uid.text().view()) : std::string();
 }
 
@@ -105,7 +105,8 @@ void constructComponent(View object, JSClassID classId, const Class& definition,
         if (parent) component->parent = parentComponent->node;
         if (created) component->node->creator = component.get();
         attach(object, classId, std::move(component));
-        object.set("ClassP", classNumber(created ? created->class_p : nullptr));
+        const JSValue classP = JS_NewInt64(mainCtx, classNumber(created ? created->class_p : nullptr));
+        JS_DefinePropertyValue(object.context(), object.raw(), atoms.classP, classP, JS_PROP_C_W_E);
     }
     settle();
 }
