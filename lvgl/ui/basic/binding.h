@@ -132,7 +132,7 @@ struct Argument<lv_color_t, options> {
 template <unsigned options>
 struct Argument<BasicComponent&, options> {
     static bool accepts(View) { return true; }
-    [[gnu::always_inline]] Argument(const Call& call, int index) : component(componentOf(call[index])) {
+    Argument(const Call& call, int index) : component(componentOf(call[index])) {
         if (index < 0 && call.selfClass && component && component->classId != *call.selfClass)
             component = nullptr;
     }

@@ -97,7 +97,7 @@ inline constinit bool isUiClass[1 << 16] = {};
 }  // namespace detail
 
 // The record behind a value's "ClassId", or null. Reading that property can run script code.
-[[gnu::always_inline]] inline Record* anyRecordOf(View value) {
+inline Record* anyRecordOf(View value) {
     if (!value.isObject()) return nullptr;
     const JSClassID id = value.property(atoms.classId).int32();
     return detail::isUiClass[detail::ClassIndex(id)] ? static_cast<Record*>(JS_GetOpaque(value.raw(), id))

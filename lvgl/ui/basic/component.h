@@ -36,7 +36,7 @@ public:
 // The live components by uid. Of two with one uid the first is in it, until either goes.
 extern "C" KELV_EXPORT std::unordered_map<std::string, BasicComponent*> comp_map;
 
-[[gnu::always_inline]] inline BasicComponent* componentOf(View value) {
+inline BasicComponent* componentOf(View value) {
     Record* record = anyRecordOf(value);
     return record && record->isComponent ? static_cast<BasicComponent*>(record) : nullptr;
 }
