@@ -19,7 +19,7 @@ public:
     // Null when it has none, or no longer.
     lv_obj_t* obj() const { return objectOf(node); }
 
-    void addEventListener(int code, View callback, View userData) {
+    void addEventListener(uint32_t code, View callback, View userData) {
         node->addListener(this, code, callback, userData);
     }
     void removeEventListener(View callback) { node->removeListeners(this, &callback); }

@@ -30,14 +30,14 @@ Interrupted interruptedBy(const lv_event_t* event) {
 
 struct Node::Listener {
     const BasicComponent* owner;
-    uint8_t filter;
+    uint32_t filter;  // LVGL compares all 32 bits
     script::Kept callback;
     script::Kept userData;
 
     bool wants(lv_event_code_t code, bool beforeWidget) const {
-        const int wanted = filter & ~LV_EVENT_PREPROCESS;
+        const uint32_t wanted = filter & ~uint32_t(LV_EVENT_PREPROCESS);
         return bool(filter & LV_EVENT_PREPROCESS) == beforeWidget &&
-               (wanted == LV_EVENT_ALL || wanted == code);
+               (wanted == LV_EVENT_ALL || wanted == uint32_t(code));
     }
 };
 
@@ -52,10 +52,10 @@ const Node::Ref& Node::of(lv_obj_t* object) {
 }
 
 // LVGL has room for 63 callbacks on an object, so all listeners share one for each phase.
-void Node::addListener(const BasicComponent* owner, int code, script::View callback, script::View userData) {
+void Node::addListener(const BasicComponent* owner, uint32_t code, script::View callback, script::View userData) {
     listeners_.push_back(
-        std::make_shared<Listener>(owner, uint8_t(code), script::Kept(callback), script::Kept(userData)));
-    const int phase = code & LV_EVENT_PREPROCESS;
+        std::make_shared<Listener>(owner, code, script::Kept(callback), script::Kept(userData)));
+    const uint32_t phase = code & LV_EVENT_PREPROCESS;
     if (!std::exchange(hooked_[phase != 0], true)) {
         lv_obj_add_event_cb(live_, EventCallback, lv_event_code_t(LV_EVENT_ALL | phase),
                             phase ? this : nullptr);

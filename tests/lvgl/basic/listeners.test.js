@@ -37,6 +37,16 @@ test("any number of listeners run in order, past one that throws, until removed"
     equal(calls, [7]);
 });
 
+test("a listener's event code is compared whole", () => {
+    const button = make("Button");
+    const calls = [];
+    button.addEventCb(() => calls.push(263), 256 + CLICKED);
+    button.addEventCb(() => calls.push("clicked"), CLICKED);
+    send(button, CLICKED);
+    send(button, 256 + CLICKED);
+    equal(calls, ["clicked", 263]);
+});
+
 test("listeners go with their component, not with another of the same object", () => {
     const calls = [];
     const kept = ui.NativeDisp.lvLayerAct();
