@@ -15,8 +15,10 @@ lv_ime_pinyin_t* fieldsOf(lv_obj_t* ime) {
     return lv_obj_check_type(ime, &lv_ime_pinyin_class) && fields->cand_panel ? fields : nullptr;
 }
 
+// LVGL removes one callback a call, and the input method has two on its keyboard.
 void stopListening(lv_obj_t* source, lv_obj_t* ime) {
-    lv_obj_remove_event_cb_with_user_data(source, nullptr, ime);
+    while (lv_obj_remove_event_cb_with_user_data(source, nullptr, ime)) {
+    }
 }
 
 struct Dictionary {
@@ -27,8 +29,11 @@ struct Dictionary {
 
 // On the input method. Its own fields are past reading when this is destroyed.
 struct InputMethod : Attachment {
+    // The keyboard and the panel go with it.
     ~InputMethod() override {
+        const Node::Ref board = keyboard;
         leaveKeyboard();
+        if (board) deleteWhenIdle(board);
         if (!panel->remains()) return;
         stopListening(panel->remains(), address);
         deleteWhenIdle(panel);
@@ -147,7 +152,7 @@ void setDict(lv_obj_t*, lv_obj_t* ime, Object words) {
 }
 
 void setMode(lv_obj_t* ime, int mode) {
-    if (fieldsOf(ime)) lv_ime_pinyin_set_mode(ime, lv_ime_pinyin_mode_t(mode & 1));
+    if (fieldsOf(ime)) lv_ime_pinyin_set_mode(ime, lv_ime_pinyin_mode_t(mode));
 }
 
 lv_obj_t* getCandPanel(lv_obj_t* ime) {

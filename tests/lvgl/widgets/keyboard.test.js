@@ -117,6 +117,11 @@ test("pinyin on 26 keys: a pick erases only what was typed for it", () => {
     type(keyboard, "hao");
     pick(1);
     equal(text(), "12好");
+    area.lvTextareaSetMaxLength(3);
+    area.lvTextareaSetText("an");
+    type(keyboard, "nn");
+    pick(1);
+    equal(text(), "an你", "a refused letter is not part of the word");
 
     area.lvTextareaSetMaxLength(0);
     const endings = [
@@ -161,6 +166,11 @@ test("pinyin on 9 keys", () => {
     type(keyboard, [KEY.keyboard, "m"]);
     pick(1);
     equal(text(), "t你好那5米");
+
+    area.lvTextareaSetMaxLength(2);
+    area.lvTextareaSetText("an");
+    type(keyboard, [KEY.keyboard, "mno"]);
+    equal(text(), "an", "a refused key is not part of the word");
 });
 
 test("an input method made on a screen that is loaded later works there", () => {
@@ -190,14 +200,14 @@ test("the parts of an input method may go in any order, in the middle of a word"
             const { area, keyboard, ime, panel } = parts;
             area.addEventCb(() => parts[first].lvObjDel(), lv.LV_EVENT_VALUE_CHANGED);
             type(keyboard, mode === K9 ? ["mno"] : "n");
-            if (first !== "keyboard") tapButton(keyboard, 2);
+            if (!["keyboard", "ime"].includes(first)) tapButton(keyboard, 2);
             if (panel.hasFlag(lv.LV_OBJ_FLAG_HIDDEN) === false && panel.getWidth()) parts.pick(1);
             send(panel, lv.LV_EVENT_VALUE_CHANGED);
             ime.setStylePadTop(1, 0);
             keyboard.lvImePinyinClearData(ime);
             run();
             const alive = Object.keys(parts).filter((name) => parts[name].getWidth?.() !== undefined);
-            const dead = first === "ime" ? ["ime", "panel"] : [first];
+            const dead = first === "ime" ? ["keyboard", "ime", "panel"] : [first];
             equal(alive, ["area", "keyboard", "ime", "panel"].filter((name) => !dead.includes(name)));
             screen.clean();
         }
