@@ -24,11 +24,6 @@ void setCtrlMap(lv_obj_t* matrix, Array words) {
     if (const auto controls = readControls(words)) lv_btnmatrix_set_ctrl_map(matrix, controls->data());
 }
 
-// LVGL would keep the low three bits, and make a button of width 8 the narrowest.
-void setBtnWidth(lv_obj_t* matrix, uint16_t id, uint8_t width) {
-    lv_btnmatrix_set_btn_width(matrix, id, std::min<uint8_t>(width, _LV_BTNMATRIX_WIDTH));
-}
-
 constexpr Method kMethods[] = {
     Btnmatrix::method<setMap>("lvBtnmatrixSetMap", 1),
     Btnmatrix::method<setCtrlMap>("lvBtnmatrixSetCtrlMap", 1),
@@ -37,7 +32,7 @@ constexpr Method kMethods[] = {
     Btnmatrix::method<lv_btnmatrix_clear_btn_ctrl>("lvBtnmatrixClearBtnCtrl", 2),
     Btnmatrix::method<lv_btnmatrix_set_btn_ctrl_all>("lvBtnmatrixSetBtnCtrlAll", 1),
     Btnmatrix::method<lv_btnmatrix_clear_btn_ctrl_all>("lvBtnmatrixClearBtnCtrlAll", 1),
-    Btnmatrix::method<setBtnWidth>("lvBtnmatrixSetBtnWidth", 2),
+    Btnmatrix::method<lv_btnmatrix_set_btn_width>("lvBtnmatrixSetBtnWidth", 2),
     Btnmatrix::method<lv_btnmatrix_set_one_checked, kTruthy>("lvBtnmatrixSetOneChecked", 1),
     Btnmatrix::method<getMap>("lvBtnmatrixGetMap", 0),
     Btnmatrix::method<lv_btnmatrix_get_selected_btn>("lvBtnmatrixGetSelectedBtn", 0),

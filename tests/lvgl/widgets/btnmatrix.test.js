@@ -59,9 +59,14 @@ test("controls check, disable and widen buttons", () => {
     widget.lvBtnmatrixClearBtnCtrlAll(CHECKABLE);
     equal(having(CHECKABLE), []);
 
-    widget.lvBtnmatrixSetBtnWidth(0, 8);
-    const [wide, narrow] = buttonAreas(widget).map(({ x1, x2 }) => x2 - x1);
-    assert(wide > 6 * narrow);
+    const widths = (width) => {
+        widget.lvBtnmatrixSetBtnWidth(0, width);
+        return buttonAreas(widget).map(({ x1, x2 }) => x2 - x1);
+    };
+    const [wide, narrow] = widths(15);
+    assert(wide > 6 * narrow, "LVGL keeps the low three bits: 7");
+    const [first, second] = widths(8);
+    equal(first, second, "and takes 0 for 1");
 });
 
 test("a map may shrink under the finger", () => {
