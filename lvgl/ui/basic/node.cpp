@@ -52,7 +52,8 @@ const Node::Ref& Node::of(lv_obj_t* object) {
 }
 
 // LVGL has room for 63 callbacks on an object, so all listeners share one for each phase.
-void Node::addListener(const BasicComponent* owner, uint32_t code, script::View callback, script::View userData) {
+void Node::addListener(const BasicComponent* owner, uint32_t code, script::View callback,
+                       script::View userData) {
     listeners_.push_back(
         std::make_shared<Listener>(owner, code, script::Kept(callback), script::Kept(userData)));
     const uint32_t phase = code & LV_EVENT_PREPROCESS;

@@ -52,7 +52,8 @@ public:
         return static_cast<T&>(*attachments_.emplace_back(&kind, std::make_unique<T>()).second);
     }
 
-    void addListener(const BasicComponent* owner, uint32_t code, script::View callback, script::View userData);
+    void addListener(const BasicComponent* owner, uint32_t code, script::View callback,
+                     script::View userData);
     // Those of `owner` that have this callback, or all of them.
     void removeListeners(const BasicComponent* owner, const script::View* callback = nullptr);
     void dispatch(lv_event_t* event, bool beforeWidget);

@@ -44,11 +44,11 @@ void copyProperties(const lv_style_t& from, lv_style_t& to) {
 lv_style_prop_t g_transProps[64];
 lv_style_transition_dsc_t g_trans;
 
-// LVGL would step through the addresses between two pointers.
+// LVGL would step through the addresses between two of these pointers. A font, a transition or a colour
+// filter it switches whole.
 bool canTransition(int32_t property) {
-    constexpr int32_t kPointers[] = {LV_STYLE_BG_GRAD,         LV_STYLE_BG_IMG_SRC, LV_STYLE_ARC_IMG_SRC,
-                                     LV_STYLE_TEXT_FONT,       LV_STYLE_ANIM,       LV_STYLE_TRANSITION,
-                                     LV_STYLE_COLOR_FILTER_DSC};
+    constexpr int32_t kPointers[] = {LV_STYLE_BG_GRAD, LV_STYLE_BG_IMG_SRC, LV_STYLE_ARC_IMG_SRC,
+                                     LV_STYLE_ANIM};
     return property >= 0 && property <= _LV_STYLE_LAST_BUILT_IN_PROP &&
            !std::ranges::count(kPointers, property);
 }

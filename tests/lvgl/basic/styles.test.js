@@ -94,20 +94,25 @@ test("an object survives more styles, selectors and transitions than LVGL can co
     equal(colorAt(5, 5), 0x0000ff);
 });
 
-test("all styles share the latest transition, which leaves pointers alone", () => {
+test("all styles share the latest transition, which switches a font at its end", () => {
     const checked = newStyle({ BgColor: 0xc8c8c8, TextFont: NativeFont.lvFontInit(null, 40) });
     checked.lvStyleSetTransition([lv.LV_STYLE_RADIUS], "bounce", 5000, 0);
-    newStyle().lvStyleSetTransition([lv.LV_STYLE_TEXT_FONT, ...Array(70).fill(lv.LV_STYLE_BG_COLOR)], "Step", 300);
+    const pointers = [lv.LV_STYLE_TEXT_FONT, lv.LV_STYLE_BG_IMG_SRC, lv.LV_STYLE_BG_GRAD];
+    newStyle().lvStyleSetTransition([...pointers, ...Array(70).fill(lv.LV_STYLE_BG_COLOR)], "Step", 300);
     const box = block(0, [0, 0, 100, 100]);
-    make("Label", [], box);
+    const label = make("Label", [], box);
     box.lvObjAddStyle(checked, lv.LV_STATE_CHECKED);
     run();
+    const heights = [label.getHeight()];
     box.addState(lv.LV_STATE_CHECKED);
     run(150);
     const halfway = pixel(90, 90) & 0xff;
     assert(halfway > 70 && halfway < 130, `halfway is ${halfway}`);
+    heights.push(label.getHeight());
     run(240);
     equal(pixel(90, 90), 0xc8c8c8);
+    heights.push(label.getHeight());
+    equal(heights, [heights[0], heights[0], 44]);
 });
 
 test("radii and shadows beyond LVGL's reach are drawn as large as it can", () => {
