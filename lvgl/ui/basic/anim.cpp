@@ -10,7 +10,9 @@ namespace {
 struct Animator {
     script::Kept execCb;
     script::Kept var;
-    lv_anim_t anim;  // not first: LVGL takes a variable at a template's address for the animation itself
+    // Neither first: LVGL takes a variable at a template's address for the animation itself.
+    lv_anim_t anim;     // what the setters change
+    lv_anim_t started;  // as it was when last started, since a start from inside a step waits
     bool running = false;
     bool stepping = false;
     bool starting = false;
@@ -33,7 +35,7 @@ void apply(Animator& animator) {
     lv_anim_del(&animator, animExecCb);
     if (!animator.running) return;
     animator.starting = true;
-    lv_anim_start(&animator.anim);  // takes the first step at once
+    lv_anim_start(&animator.started);  // takes the first step at once
     animator.starting = false;
     if (!animator.running) lv_anim_del(&animator, animExecCb);
 }
@@ -49,6 +51,12 @@ struct Anim final : Record {
 
     ~Anim() override {
         if (std::exchange(animator->running, false)) applyWhenIdle();
+    }
+
+    // Without a callback there would be nothing to see, and no way to stop it.
+    void start() {
+        animator->started = animator->anim;
+        setRunning(bool(animator->execCb));
     }
 
     void setRunning(bool running) {
@@ -85,8 +93,7 @@ void lvAnimSetPathCb(Anim& self, const char* name) {
     lv_anim_set_path_cb(&self.animator->anim, pathNamed(name));
 }
 
-// Without a callback there would be nothing to see, and no way to stop it.
-void lvAnimStart(Anim& self) { self.setRunning(bool(self.animator->execCb)); }
+void lvAnimStart(Anim& self) { self.start(); }
 
 void lvAnimDel(Anim& self) { self.setRunning(false); }
 

@@ -81,5 +81,16 @@ test("an animation can restart itself from any step", () => {
     anim.lvAnimStart();
     run(60);
     anim.lvAnimDel();
-    equal(values, [0, 256, 0, 256, 0]);
+    equal(values.splice(0), [0, 256, 0, 256, 0]);
+
+    let restarts = 1;
+    anim.lvAnimSetExecCb((_, value) => {
+        values.push(value);
+        if (value !== 256 || !restarts--) return;
+        anim.lvAnimStart();
+        anim.lvAnimSetValues(5000, 6000);
+    });
+    anim.lvAnimStart();
+    run(210);
+    equal(values, [0, 256, 0, 256, 512, 768, 1024], "a restart takes the settings of its call");
 });
