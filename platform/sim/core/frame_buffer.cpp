@@ -3,7 +3,9 @@
 #include <linux/fb.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 
 #include "platform/sim/core/device.h"
 #include "platform/sim/core/faults.h"
@@ -58,6 +60,12 @@ FrameBuffer frameBuffer;
 
 }  // namespace
 
-void setPanelMode(const PanelMode& mode) { frameBuffer.mode = mode; }
+bool setPanelMode(const PanelMode& mode) {
+    std::error_code failed;
+    const uintmax_t room = std::filesystem::file_size(root() + '/' + kFrameBufferFile, failed);
+    if (failed || std::min({mode.width, mode.height, mode.depth}) < 0 || mode.size() > room) return false;
+    frameBuffer.mode = mode;
+    return true;
+}
 
 }  // namespace kelv::sim

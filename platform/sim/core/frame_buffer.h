@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 
 namespace kelv::sim {
 
@@ -14,11 +14,12 @@ struct PanelMode {
     int height = 1280;
     int depth = 32;
 
-    size_t lineLength() const { return (width * depth + 7) / 8; }
-    size_t size() const { return lineLength() * height; }
+    uint64_t lineLength() const { return (uint64_t(width) * depth + 7) / 8; }
+    uint64_t size() const { return lineLength() * height; }
 };
 
-// For the next program that asks; no larger than the default.
-void setPanelMode(const PanelMode& mode);
+// For the next program that asks. A mode with a negative number, or more than the frame buffer's file holds,
+// is refused: the program would map memory past the file's end.
+bool setPanelMode(const PanelMode& mode);
 
 }  // namespace kelv::sim

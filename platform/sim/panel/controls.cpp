@@ -18,7 +18,7 @@ bool saveScreen(const Args& args) {
 
 bool touch(const Args& args) { return panel::touch(args.int32(0), args.int32(1), args[2].truthy()); }
 bool sendInput(const Args& args) { return panel::sendInput(args.int32(0), args.int32(1), args.int32(2)); }
-void setMode(const Args& args) { setPanelMode({args.int32(0), args.int32(1), args.int32(2)}); }
+bool setMode(const Args& args) { return setPanelMode({args.int32(0), args.int32(1), args.int32(2)}); }
 
 const Controls controls{
     method<pixel>("pixel", 2),         method<saveScreen>("saveScreen", 1), method<touch>("touch", 3),

@@ -159,6 +159,17 @@ for (const [depth, width, height, expected] of [
     });
 }
 
+test("a mode that the frame buffer's file cannot hold is refused", async () => {
+    const modes = [[800, 1281, 32], [801, 1280, 32], [-800, -1280, 32], [2 ** 30, 2 ** 20, 32], [800, 1280, 32]];
+    const output = await outputOf(
+        `print(${JSON.stringify(modes)}.map((mode) => platform.setPanelMode(...mode)).join());
+        platform.setPanelMode(800, 1281, 32);
+        init();
+        print(paint(0x123456));`,
+    );
+    equal(output, `false,false,false,false,true\n${STARTED}123456\n`);
+});
+
 test("an unknown depth is reported", async () => {
     matches(await outputOf("platform.setPanelMode(800, 1280, 4); init(); step();"), /\nunsupport pixel bit\n/);
 });
