@@ -11,7 +11,8 @@ extern "C" {
 typedef uint32_t kelv_frame_pixfmt;
 enum { KELV_FRAME_PIXFMT_I420 = 11, KELV_FRAME_PIXFMT_NV12 = 12 };
 
-// Only the library makes one; it keeps more behind these fields.
+// Only the library makes one; it keeps more behind these fields. The planes may lie in one buffer or in
+// several.
 typedef struct kelv_frame {
     uint32_t width;
     uint32_t height;

@@ -1,9 +1,10 @@
-// The memory library. Each plane of a frame is a buffer of its own, of exactly the plane's size.
+// The memory library. A frame's planes are of exactly their size, in buffers of their own or in one.
 
 #include "platform/sim/memory/memory.h"
 
 #include <kelv/owners.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -13,35 +14,74 @@
 namespace kelv::sim {
 namespace {
 
+std::atomic<FrameLayout> layout = FrameLayout::bufferPerPlane;
+
+uint64_t alignedUp(uint64_t offset, uint32_t alignment) {
+    return alignment ? (offset + alignment - 1) / alignment * alignment : offset;
+}
+
 struct Frame : kelv_frame {
     ~Frame() {
-        for (const uint8_t* plane : virt) freeBuffer(plane);
+        for (const uint8_t* buffer : buffers) freeBuffer(buffer);
     }
 
-    bool addPlane(uint32_t rowBytes, uint32_t size) {
+    bool addPlanes(uint32_t alignment) {
+        const uint32_t pixels = width * height;
+        if (pixfmt == KELV_FRAME_PIXFMT_NV12) {
+            addPlane(width, pixels);
+            addPlane(width, pixels / 2);
+        } else if (pixfmt == KELV_FRAME_PIXFMT_I420) {
+            addPlane(width, pixels);
+            addPlane(width / 2, pixels / 4);
+            addPlane(width / 2, pixels / 4);
+        }
+        if (!image.mplane.count) return false;
+        return layout == FrameLayout::oneBuffer ? placeInOneBuffer(alignment) : placeInBuffersOfTheirOwn();
+    }
+
+    drv_image image{};
+    uint8_t* buffers[3] = {};
+
+private:
+    void addPlane(uint32_t rowBytes, uint32_t size) {
         const int index = image.mplane.count++;
         stride[index] = rowBytes;
-        virt[index] = image.mplane.virt[index] = allocateBuffer(size);
-        image.mplane.phys[index] = physicalAddress(virt[index]);
         image.mplane.size[index] = size;
-        return virt[index];
     }
 
-    bool addPlanes() {
-        const uint32_t pixels = width * height;
-        if (!addPlane(width, pixels)) return false;
-        if (pixfmt == KELV_FRAME_PIXFMT_NV12) return addPlane(width, pixels / 2);
-        return pixfmt == KELV_FRAME_PIXFMT_I420 && addPlane(width / 2, pixels / 4) &&
-               addPlane(width / 2, pixels / 4);
+    bool placeInBuffersOfTheirOwn() {
+        for (int index = 0; index < image.mplane.count; ++index) {
+            buffers[index] = allocateBuffer(image.mplane.size[index]);
+            if (!buffers[index]) return false;
+            place(index, buffers[index]);
+        }
+        return true;
     }
 
-    drv_image image;
+    bool placeInOneBuffer(uint32_t alignment) {
+        uint64_t offsets[3] = {}, end = 0;
+        for (int index = 0; index < image.mplane.count; ++index) {
+            offsets[index] = alignedUp(end, alignment);
+            end = offsets[index] + image.mplane.size[index];
+        }
+        buffers[0] = end <= UINT32_MAX ? allocateBuffer(end) : nullptr;
+        for (int index = 0; buffers[0] && index < image.mplane.count; ++index)
+            place(index, buffers[0] + offsets[index]);
+        return buffers[0];
+    }
+
+    void place(int index, uint8_t* plane) {
+        virt[index] = image.mplane.virt[index] = plane;
+        image.mplane.phys[index] = physicalAddress(plane);
+    }
 };
 
 std::mutex mutex;
 Immortal<std::map<const kelv_frame*, std::unique_ptr<Frame>>> frames;
 
 }  // namespace
+
+void setFrameLayout(FrameLayout chosen) { layout = chosen; }
 
 drv_image* imageOfFrame(const kelv_frame* frame) {
     const std::scoped_lock lock(mutex);
@@ -62,13 +102,13 @@ kelv_frame* frameOfImage(const drv_image* image) {
 using namespace kelv::sim;
 
 kelv_frame* kelv_drv_memory_frame_create(uint32_t width, uint32_t height, kelv_frame_pixfmt pixfmt, uint32_t,
-                                         uint32_t, int) {
+                                         uint32_t plane_alignment, int) {
     if (fails(__func__) || !width || !height || uint64_t{width} * height > UINT32_MAX) return nullptr;
     auto frame = std::make_unique<Frame>();
     frame->width = frame->image.width = width;
     frame->height = frame->image.height = height;
     frame->pixfmt = pixfmt;
-    if (!frame->addPlanes()) return nullptr;
+    if (!frame->addPlanes(plane_alignment)) return nullptr;
     kelv_frame* handle = frame.get();
     const std::scoped_lock lock(mutex);
     frames->emplace(handle, std::move(frame));

@@ -9,8 +9,13 @@
 // What the other stand-ins and the tests know of the contiguous memory. Safe on any thread.
 namespace kelv::sim {
 
-// The buffers that have not been freed. A frame has one for each plane.
+// The buffers that have not been freed: one for each plane of a frame, or one for the whole frame.
 size_t contiguousBufferCount();
+
+// How new frames lie: each plane in a buffer of its own, or all in one buffer, each plane at the next
+// multiple of the frame's plane alignment, as one allocation per frame puts them.
+enum class FrameLayout { bufferPerPlane, oneBuffer };
+void setFrameLayout(FrameLayout layout);
 
 // The sanitizer does not see into libyuv and its like. While this is on, each new buffer ends at a page that
 // faults when touched.
