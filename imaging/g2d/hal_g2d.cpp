@@ -95,24 +95,39 @@ bool prepareDevice(int fd) {
     return drmGetCap(fd, DRM_CAP_DUMB_BUFFER, &dumbBuffers) == 0 && dumbBuffers;
 }
 
+// The node of the buffer holding `virt`, made when the device does not know that buffer yet. The planes of a
+// frame may lie in one buffer, which the device knows by a single handle, so there is one node for each
+// handle.
+g2d_bo_node* nodeOf(const void* virt) {
+    auto& buffers = g2d_handle->buffers;
+    const auto byAddress = std::ranges::find(buffers, virt, &g2d_bo_node::virt);
+    if (byAddress != buffers.end()) return &*byAddress;
+    const int dmaFd = kelv_drv_memory_virt2dmafd(virt);
+    if (dmaFd <= 0)
+        return FAIL_IN("g2d_bo_map", "[hal_g2d] kelv_drv_memory_virt_to_dma_fd failed, ret %d\n", dmaFd);
+    const auto byDescriptor = std::ranges::find(buffers, dmaFd, &g2d_bo_node::dmaFd);
+    if (byDescriptor != buffers.end()) return &*byDescriptor;
+
+    auto made = newNode<g2d_bo_node>();
+    if (made.empty()) return FAIL_IN("g2d_bo_map", "[hal_g2d] failed to malloc g2d_bo_node\n");
+    g2d_bo_node& node = made.front();
+    node.virt = virt;
+    node.dmaFd = dmaFd;
+    if (const int result = drmPrimeFDToHandle(device(), dmaFd, &node.handle))
+        return FAIL_IN("g2d_bo_map", "[hal_g2d] drmPrimeFDToHandle failed, ret %d\n", result);
+    // The memory library might give one buffer several descriptors.
+    const auto byHandle = std::ranges::find(buffers, node.handle, &g2d_bo_node::handle);
+    if (byHandle != buffers.end()) return &*byHandle;
+    buffers.splice(buffers.begin(), made);
+    return &buffers.front();
+}
+
 int g2d_bo_map(const void* virt, uint32_t* bo) {
     if (!bo) return FAIL("[hal_g2d] bo is invalid\n");
     if (!virt) return FAIL("[hal_g2d] viraddr is NULL\n");
     const std::scoped_lock lock(g2d_handle->bo_lock);
-    auto& buffers = g2d_handle->buffers;
-    auto node = std::ranges::find(buffers, virt, &g2d_bo_node::virt);
-    if (node == buffers.end()) {
-        auto made = newNode<g2d_bo_node>();
-        if (made.empty()) return FAIL("[hal_g2d] failed to malloc g2d_bo_node\n");
-        node = made.begin();
-        node->virt = virt;
-        node->dmaFd = kelv_drv_memory_virt2dmafd(virt);
-        if (node->dmaFd <= 0)
-            return FAIL("[hal_g2d] kelv_drv_memory_virt_to_dma_fd failed, ret %d\n", node->dmaFd);
-        if (const int result = drmPrimeFDToHandle(device(), node->dmaFd, &node->handle))
-            return FAIL("[hal_g2d] drmPrimeFDToHandle failed, ret %d\n", result);
-        buffers.splice(buffers.begin(), made);
-    }
+    g2d_bo_node* node = nodeOf(virt);
+    if (!node) return -1;
     ++node->references;
     *bo = node->handle;
     return 0;
@@ -140,6 +155,12 @@ void unmapPlanes(const g2d_fb_node& node) {
 
 bool fits(uint32_t start, uint32_t length, uint32_t limit) {
     return start <= limit && length <= limit - start;
+}
+
+// Where the plane starts in its buffer. A frame that is one buffer begins it with its first plane.
+uint32_t offsetInBuffer(const kelv_frame& frame, const g2d_fb_node& node, int plane) {
+    if (node.handles[0] != node.handles[1]) return 0;
+    return frame.virt[plane] - std::min(frame.virt[0], frame.virt[1]);
 }
 
 }  // namespace
@@ -181,8 +202,11 @@ int hal_g2d_framebuffer_bind(const kelv_frame* frame, const g2d_roi* roi, uint32
     for (const int plane : {0, 1}) {
         if (g2d_bo_map(frame->virt[plane], &node.handles[plane]) < 0)
             return FAIL("[hal_g2d] failed to map %s\n", plane ? "UV" : "Y");
+    }
+    for (const int plane : {0, 1}) {
         node.pitches[plane] = frame->stride[plane];
-        node.offsets[plane] = roi->x + frame->stride[plane] * (plane ? roi->y / 2 : roi->y);
+        node.offsets[plane] = offsetInBuffer(*frame, node, plane) + roi->x +
+                              frame->stride[plane] * (plane ? roi->y / 2 : roi->y);
     }
     if (drmModeAddFB2(device(), roi->width, roi->height, DRM_FORMAT_NV12, node.handles, node.pitches,
                       node.offsets, &node.id, 0) != 0)

@@ -43,15 +43,23 @@ g2d_channel_param turnAndScale(kelv_frame* in, kelv_frame* out) {
     return {in, out, false, false, true, true, {}, 0, KELV_G2D_ROTA_90};
 }
 
-struct G2d : ImagingTest {
-    G2d() { EXPECT_EQ(kelv_drv_g2d_init(&init), 0); }
+// Every test runs on frames whose planes have buffers of their own, and on frames that are one buffer each.
+struct G2d : ImagingTest, testing::WithParamInterface<sim::FrameLayout> {
+    G2d() {
+        sim::setFrameLayout(GetParam());
+        EXPECT_EQ(kelv_drv_g2d_init(&init), 0);
+    }
 
     ~G2d() override {
         EXPECT_EQ(acceleratorUse(), AcceleratorUse{.openFiles = 1});
         EXPECT_EQ(framesMade, framesDestroyed);
         EXPECT_EQ(kelv_drv_g2d_deinit(), 0);
         EXPECT_EQ(acceleratorUse(), AcceleratorUse{});
+        sim::setFrameLayout(sim::FrameLayout::bufferPerPlane);
     }
+
+    // What the driver imports of each frame.
+    static size_t buffersPerFrame() { return GetParam() == sim::FrameLayout::oneBuffer ? 1 : 2; }
 
     static kelv_frame* create(uint32_t width, uint32_t height, kelv_frame_pixfmt pixfmt, void* self) {
         kelv_frame* frame = kelv_drv_memory_frame_create(width, height, pixfmt, 1, 4096, 1);
@@ -68,7 +76,7 @@ struct G2d : ImagingTest {
     std::atomic<int> framesMade, framesDestroyed;
 };
 
-TEST_F(G2d, OneShotsGiveTheRightPixelsInANewFrame) {
+TEST_P(G2d, OneShotsGiveTheRightPixelsInANewFrame) {
     const Frame in(64, 48);
     const Grids source = in.grids();
     const g2d_roi part = roi(16, 32, 48, 16);
@@ -85,7 +93,7 @@ TEST_F(G2d, OneShotsGiveTheRightPixelsInANewFrame) {
     EXPECT_EQ(framesDestroyed.exchange(framesMade), 0);  // they were ours to destroy
 }
 
-TEST_F(G2d, OneShotsGiveTheRightPixelsInTheCallersFrame) {
+TEST_P(G2d, OneShotsGiveTheRightPixelsInTheCallersFrame) {
     const Frame in(32, 32), large(enlarged(in.grids(), 2)), out(32, 32), small(16, 16);
     const Grids source = in.grids();
     const auto after = [](int result, const Frame& frame) { return result == 0 ? frame.grids() : Grids(); };
@@ -101,7 +109,7 @@ TEST_F(G2d, OneShotsGiveTheRightPixelsInTheCallersFrame) {
     EXPECT_EQ(sim::callCount("G2D_SCALE"), scalings);
 }
 
-TEST_F(G2d, AChannelCropsFlipsTurnsAndScalesInThatOrder) {
+TEST_P(G2d, AChannelCropsFlipsTurnsAndScalesInThatOrder) {
     const Grids source = gridsOf(noiseImage(64, 48).get());
     for (const uint32_t factor : {1, 2}) {
         const Frame in(enlarged(source, factor));
@@ -130,7 +138,7 @@ TEST_F(G2d, AChannelCropsFlipsTurnsAndScalesInThatOrder) {
     }
 }
 
-TEST_F(G2d, RebindingRebuildsThePipelineOnlyForAnotherSize) {
+TEST_P(G2d, RebindingRebuildsThePipelineOnlyForAnotherSize) {
     const Frame first(32, 16), second(32, 16), out(16, 32), otherOut(16, 32);
     const Frame firstLarge(enlarged(first.grids(), 2)), secondLarge(enlarged(second.grids(), 2));
     const g2d_channel_param param = turnAndScale(nullptr, nullptr);
@@ -154,7 +162,7 @@ TEST_F(G2d, RebindingRebuildsThePipelineOnlyForAnotherSize) {
     EXPECT_EQ(release(0), 0);
 }
 
-TEST_F(G2d, AFrameIsImportedOnceHoweverOftenItIsBound) {
+TEST_P(G2d, AFrameIsImportedOnceHoweverOftenItIsBound) {
     const Frame a(16, 16), b(16, 16);
     const int imports = sim::callCount("DRM_IOCTL_PRIME_FD_TO_HANDLE"),
               closes = sim::callCount("DRM_IOCTL_GEM_CLOSE");
@@ -162,26 +170,35 @@ TEST_F(G2d, AFrameIsImportedOnceHoweverOftenItIsBound) {
     ASSERT_EQ(request(0, &there), 0);
     EXPECT_EQ(resetInput(0, a), 0);
     ASSERT_EQ(request(1, &back), 0);
-    EXPECT_EQ(acceleratorUse(), (AcceleratorUse{1, 4, 4, 4}));
+    const size_t handles = 2 * buffersPerFrame();
+    EXPECT_EQ(acceleratorUse(), (AcceleratorUse{1, handles, 4, 4}));
     EXPECT_EQ(release(0), 0);
-    EXPECT_EQ(acceleratorUse(), (AcceleratorUse{1, 4, 2, 2}));
+    EXPECT_EQ(acceleratorUse(), (AcceleratorUse{1, handles, 2, 2}));
+
+    // The handles that the other channel still uses stay open, so its frames can be bound again.
+    EXPECT_EQ(resetOutput(1, a), 0);
+    EXPECT_EQ(resetInput(1, b), 0);
+    EXPECT_EQ(process(1), 0);
+    EXPECT_EQ(a.grids(), turned(b.grids(), 1));
+    testing::internal::CaptureStderr();
     EXPECT_EQ(release(1), 0);
-    EXPECT_EQ(sim::callCount("DRM_IOCTL_PRIME_FD_TO_HANDLE"), imports + 4);
-    EXPECT_EQ(sim::callCount("DRM_IOCTL_GEM_CLOSE"), closes + 4);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(sim::callCount("DRM_IOCTL_PRIME_FD_TO_HANDLE"), imports + handles);
+    EXPECT_EQ(sim::callCount("DRM_IOCTL_GEM_CLOSE"), closes + handles);
 }
 
-TEST_F(G2d, AnotherFrameAtTheOldOnesAddressesIsImportedAfresh) {
+TEST_P(G2d, AnotherFrameAtTheOldOnesAddressesIsImportedAfresh) {
     const Frame in(16, 16), out(16, 16);
     const g2d_channel_param param = turnAndScale(in, out);
     ASSERT_EQ(request(0, &param), 0);
     kelv_frame successor = *param.iframe;
     const int imports = sim::callCount("DRM_IOCTL_PRIME_FD_TO_HANDLE");
     EXPECT_EQ(resetInput(0, &successor), 0);
-    EXPECT_EQ(sim::callCount("DRM_IOCTL_PRIME_FD_TO_HANDLE"), imports + 2);
+    EXPECT_EQ(sim::callCount("DRM_IOCTL_PRIME_FD_TO_HANDLE"), imports + int(buffersPerFrame()));
     EXPECT_EQ(release(0), 0);
 }
 
-TEST_F(G2d, AFailedRebindLeavesAChannelThatCanBeRunReboundAndReleased) {
+TEST_P(G2d, AFailedRebindLeavesAChannelThatCanBeRunReboundAndReleased) {
     const Frame small(32, 16), large(enlarged(small.grids(), 2)), out(16, 32);
     const struct {
         const char* call;
@@ -212,18 +229,19 @@ TEST_F(G2d, AFailedRebindLeavesAChannelThatCanBeRunReboundAndReleased) {
     }
 }
 
-TEST_F(G2d, EachFailureOfTheDriverIsUndone) {
+TEST_P(G2d, EachFailureOfTheDriverIsUndone) {
     const Frame in(64, 32), out(16, 32);
     const g2d_channel_param param = turnAndScale(in, out);
     const struct {
         const char* call;
         int calls;
         const char* message;
-    } faults[] = {{"G2D_CREATE_ROTATOR", 1, "failed to create rot handle\n"},
-                  {"G2D_CREATE_SCALER", 1, "failed to create scl handle\n"},
-                  {"kelv_drv_memory_virt2dmafd", 6, "kelv_drv_memory_virt_to_dma_fd failed, ret 0\n"},
-                  {"DRM_IOCTL_PRIME_FD_TO_HANDLE", 6, "drmPrimeFDToHandle failed, ret -1\n"},
-                  {"DRM_IOCTL_MODE_ADDFB2", 3, "failed to add fb2\n"}};
+    } faults[] = {
+        {"G2D_CREATE_ROTATOR", 1, "failed to create rot handle\n"},
+        {"G2D_CREATE_SCALER", 1, "failed to create scl handle\n"},
+        {"kelv_drv_memory_virt2dmafd", 6, "kelv_drv_memory_virt_to_dma_fd failed, ret 0\n"},
+        {"DRM_IOCTL_PRIME_FD_TO_HANDLE", 3 * int(buffersPerFrame()), "drmPrimeFDToHandle failed, ret -1\n"},
+        {"DRM_IOCTL_MODE_ADDFB2", 3, "failed to add fb2\n"}};
     for (const auto& fault : faults) {
         for (int skip = 0; skip < fault.calls; ++skip) {
             sim::failCall(fault.call, 1, skip);
@@ -241,7 +259,7 @@ TEST_F(G2d, EachFailureOfTheDriverIsUndone) {
     EXPECT_EQ(made, nullptr);
 }
 
-TEST_F(G2d, RefusesBadFramesAndRegions) {
+TEST_P(G2d, RefusesBadFramesAndRegions) {
     const Frame in(64, 48), out(32, 32);
     const std::pair<g2d_roi, const char*> regions[] = {
         {roi(8, 0, 32, 32), "crop roi x(8) or y(0) must be 16 aligned\n"},
@@ -264,7 +282,7 @@ TEST_F(G2d, RefusesBadFramesAndRegions) {
     EXPECT_FAILS(kelv_drv_g2d_copy_to(in, nullptr, nullptr), "[kelv_drv_g2d] invalid param\n");
 }
 
-TEST_F(G2d, RefusesBadChannelsAndRequests) {
+TEST_P(G2d, RefusesBadChannelsAndRequests) {
     g2d_channel_param param{};
     EXPECT_FAILS(request(0, nullptr), "[kelv_drv_g2d] invalid param\n");
     EXPECT_FAILS(request(0, &param), "no operation requested\n");
@@ -282,7 +300,7 @@ TEST_F(G2d, RefusesBadChannelsAndRequests) {
     EXPECT_FAILS(release(0), "get channel ctx failed\n");
 }
 
-TEST_F(G2d, StartsOnceAndOnlyOnASuitableDevice) {
+TEST_P(G2d, StartsOnceAndOnlyOnASuitableDevice) {
     EXPECT_FAILS(kelv_drv_g2d_init(&init), "[kelv_drv_g2d] g2d handle already exists\n");
     ASSERT_EQ(kelv_drv_g2d_deinit(), 0);
     EXPECT_FAILS(kelv_drv_g2d_deinit(), "g2d handle not exists\n");
@@ -307,7 +325,7 @@ TEST_F(G2d, StartsOnceAndOnlyOnASuitableDevice) {
     EXPECT_EQ(sim::callCount("G2D_NON_MASTER"), announcements + 1);
 }
 
-TEST_F(G2d, StoppingWithAChannelHeldKeepsTheDeviceOpen) {
+TEST_P(G2d, StoppingWithAChannelHeldKeepsTheDeviceOpen) {
     const auto stopAndStart = [&] {
         const Frame frame(2, 2);
         const g2d_channel_param param = turnAndScale(frame, frame);
@@ -317,7 +335,7 @@ TEST_F(G2d, StoppingWithAChannelHeldKeepsTheDeviceOpen) {
     EXPECT_EXIT(stopAndStart(), testing::ExitedWithCode(0), "fb_head is not empty.*init soc g2d failed");
 }
 
-TEST_F(G2d, ThreadsShareFramesChannelsAndTheScaler) {
+TEST_P(G2d, ThreadsShareFramesChannelsAndTheScaler) {
     const Frame small(32, 16), sharedOut(16, 32);
     const Frame large(enlarged(small.grids(), 2)), sharedIn(enlarged(small.grids(), 4));
     const g2d_channel_param param = turnAndScale(sharedIn, sharedOut);
@@ -335,6 +353,13 @@ TEST_F(G2d, ThreadsShareFramesChannelsAndTheScaler) {
     EXPECT_EQ(sharedOut.grids(), turned(small.grids(), 1));
     EXPECT_EQ(release(0), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, G2d,
+                         testing::Values(sim::FrameLayout::bufferPerPlane, sim::FrameLayout::oneBuffer),
+                         [](const auto& layout) {
+                             return layout.param == sim::FrameLayout::oneBuffer ? "OneBuffer"
+                                                                                : "BufferPerPlane";
+                         });
 
 }  // namespace
 }  // namespace kelv::test
