@@ -45,9 +45,9 @@ bool isReadable(const char* caller, const MaskedHeader& header) {
                              header.green == 0xff00 && header.blue == 0xff;
     if (header.compression != kUncompressed && !usualFields)
         return FAIL_IN(caller, "compressed bmp not support\n");
-    if (header.pixelOffset < sizeof(Header) || !isUsableSize(header.width, header.height, kMaxPicturePixels))
+    if (header.pixelOffset < sizeof(Header) || int32_t(header.width) <= 0 || int32_t(header.height) <= 0)
         return FAIL_IN(caller, "invalid bmp header\n");
-    return true;
+    return fitsAnImage(caller, header.width, header.height);
 }
 
 void bmp2bgr(const Header& header, const uint8_t* pixels, uint8_t* bgr) {

@@ -8,8 +8,12 @@
 // What the codecs share.
 namespace kelv::imaging {
 
-// A header costs nothing to forge, so readers refuse a larger picture before they allocate for it.
-inline constexpr uint32_t kMaxPicturePixels = 4096 * 4096;
+// No image can hold a larger picture, and its header costs nothing to forge, so a reader refuses it before
+// allocating anything. Below that, a picture is decoded if memory allows.
+inline bool fitsAnImage(const char* caller, uint32_t width, uint32_t height) {
+    if (uint64_t{width} * height <= kMaxPixels) return true;
+    return FAIL_IN(caller, "picture of %u x %u is larger than %u pixels\n", width, height, kMaxPixels);
+}
 
 inline File openFile(const char* path, const char* mode) { return File(std::fopen(path, mode)); }
 

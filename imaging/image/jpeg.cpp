@@ -36,6 +36,12 @@ void limitScans(j_common_ptr info) {
         ERREXIT(info, JERR_BAD_SCAN_SCRIPT);
 }
 
+// libjpeg's own memory may run short, for the coefficients of a large progressive picture for one, and it has
+// no backing store to fall back on.
+bool outOfMemory(const jpeg_error_mgr& errors) {
+    return errors.msg_code == JERR_OUT_OF_MEMORY || errors.msg_code == JERR_NO_BACKING_STORE;
+}
+
 // A compression or decompression object whose errors end `run`, and not the process.
 template <class Info>
 struct Session {
@@ -63,14 +69,15 @@ int decode(const char* caller, AttachSource attach, uint32_t* width, uint32_t* h
     jpeg_progress_mgr progress{};
     progress.progress_monitor = limitScans;
     Bytes pixels;
+    bool fits = true;
 
     const bool decoded = session.run([&] {
         jpeg_create_decompress(&info);
         info.progress = &progress;
         attach(&info);
         jpeg_read_header(&info, TRUE);
-        if (!isUsableSize(info.image_width, info.image_height, kMaxPicturePixels))
-            ERREXIT1(&info, JERR_IMAGE_TOO_BIG, kMaxPicturePixels);
+        fits = fitsAnImage(caller, info.image_width, info.image_height);
+        if (!fits) return;
         info.out_color_space = JCS_RGB;  // libjpeg makes it of grey too, and refuses to of CMYK
         jpeg_start_decompress(&info);
 
@@ -83,8 +90,10 @@ int decode(const char* caller, AttachSource attach, uint32_t* width, uint32_t* h
         }
         jpeg_finish_decompress(&info);
     });
+    if (!fits) return -1;
+    if (decoded ? !pixels : outOfMemory(session.errors))
+        return FAIL_IN(caller, "Failed to allocate memory\n");
     if (!decoded) return FAIL_IN(caller, "解析JPEG文件出错\n");
-    if (!pixels) return FAIL_IN(caller, "Failed to allocate memory\n");
     *width = info.output_width;
     *height = info.output_height;
     *rgb = pixels.release();

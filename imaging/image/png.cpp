@@ -43,13 +43,14 @@ void png_write_data_cb(png_structp png, png_bytep source, size_t count) {
 struct Reader {
     ~Reader() { png_destroy_read_struct(&png, &info, nullptr); }
 
-    // Gives the number of passes over the rows.
-    int readHeader() {
+    void readHeader() {
         // No ancillary chunk but tRNS bears on the pixels, and compressed ones can swell to gigabytes.
         png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
         png_read_info(png, info);
-        if (!isUsableSize(png_get_image_width(png, info), png_get_image_height(png, info), kMaxPicturePixels))
-            png_error(png, "Image is too large to process in memory");
+    }
+
+    // Gives the number of passes over the rows.
+    int prepareRows() {
         png_set_expand(png);
         png_set_strip_alpha(png);
         png_set_strip_16(png);
@@ -77,12 +78,14 @@ drv_image* decode(const char* caller, AttachSource attach, uint32_t type) {
     if (!reader.info) return FAIL_IN(caller, "png_create_info_struct failed\n");
     attach(reader.png);
 
-    int passes = 0;
-    if (!runsToEnd(png_jmpbuf(reader.png), [&] { passes = reader.readHeader(); })) return nullptr;
-    if (png_get_color_type(reader.png, reader.info) != PNG_COLOR_TYPE_RGB) return nullptr;
-
+    if (!runsToEnd(png_jmpbuf(reader.png), [&] { reader.readHeader(); })) return nullptr;
     const uint32_t width = png_get_image_width(reader.png, reader.info);
     const uint32_t height = png_get_image_height(reader.png, reader.info);
+    if (!fitsAnImage(caller, width, height)) return nullptr;
+    int passes = 0;
+    if (!runsToEnd(png_jmpbuf(reader.png), [&] { passes = reader.prepareRows(); })) return nullptr;
+    if (png_get_color_type(reader.png, reader.info) != PNG_COLOR_TYPE_RGB) return nullptr;
+
     const Packed picture{allocate(size_t{3} * width * height), width, height};
     if (!picture.pixels) return FAIL_IN(caller, "malloc rgb_buf fail\n");
     if (!runsToEnd(png_jmpbuf(reader.png), [&] { reader.readRows(picture, passes); })) return nullptr;

@@ -178,27 +178,103 @@ TEST_F(Codec, EveryTruncationFails) {
     EXPECT_FAILS(readData(cutTo(writePicture(picture, kPng), 60)), "png_read_data_cb failed");
 }
 
+// The picture, with a header that claims another size.
+Bytes claiming(const Bytes& picture, uint32_t width, uint32_t height) {
+    const auto bigEndian = [](uint32_t value, int bytes) {
+        Bytes out;
+        while (bytes-- > 0) out.push_back(value >> 8 * bytes);
+        return out;
+    };
+    if (picture[0] == 0xff) {
+        const size_t frame = std::min(markerIn(picture, 0xc0), markerIn(picture, 0xc2));
+        Bytes size = bigEndian(height, 2);
+        std::ranges::copy(bigEndian(width, 2), std::back_inserter(size));
+        return patched(picture, frame + 5, size);
+    }
+    if (picture[0] == 'B') {
+        const Bytes size{uint8_t(width),  uint8_t(width >> 8),  uint8_t(width >> 16),  uint8_t(width >> 24),
+                         uint8_t(height), uint8_t(height >> 8), uint8_t(height >> 16), uint8_t(height >> 24)};
+        return patched(picture, 18, size);
+    }
+    Bytes size = bigEndian(width, 4);
+    std::ranges::copy(bigEndian(height, 4), std::back_inserter(size));
+    Bytes png = patched(picture, 16, size);
+    mendPngChecksums(png);
+    return png;
+}
+
 TEST_F(Codec, AHeaderThatClaimsAHugePictureCostsNoMemory) {
     const auto peakKilobytes = [] {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         return usage.ru_maxrss;
     };
-    const long before = peakKilobytes();
     const Picture picture = gradient(4, 4);
-    for (const uint8_t high : {0x11, 0x80, 0xff}) {  // 4352 pixels a side, and up
-        for (const bool progressive : {false, true}) {
-            const Bytes jpeg = writeJpeg(picture, progressive);
-            expectRefusal(patched(jpeg, markerIn(jpeg, progressive ? 0xc2 : 0xc0) + 5, {high, 0, high, 0}),
-                          "16777216 pixels");
-        }
-        Bytes png = patched(writePicture(picture, kPng), 16, {0, 0, high, 0, 0, 0, high, 0});
-        mendPngChecksums(png);
-        expectRefusal(png, "Image is too large");
-        expectRefusal(patched(writePicture(picture, kBmp), 18, {0, high, 0, 0, 0, high, 0, 0}),
-                      "invalid bmp header\n");
+    const Bytes pictures[] = {writeJpeg(picture), writeJpeg(picture, true), writePicture(picture, kBmp),
+                              writePicture(picture, kPng)};
+    const char* const truncated[] = {kJpegError, kJpegError, "read bmp buf fail\n", "Not enough image data"};
+    for (size_t form = 0; form < std::size(pictures); ++form) {
+        SCOPED_TRACE(form);
+        long start = peakKilobytes();
+        for (const auto& [width, height] : {std::pair(16384u, 16385u), {65280u, 65280u}})
+            expectRefusal(claiming(pictures[form], width, height), "picture of " + std::to_string(width) +
+                                                                       " x " + std::to_string(height) +
+                                                                       " is larger than 268435456 pixels\n");
+        EXPECT_LT(peakKilobytes() - start, 1 << 10);
+
+        // Within what an image holds, the picture is read as far as it goes. Its buffers are allocated, and
+        // the sanitizer keeps an eighth of their size for its own, but what is not read is not touched.
+        const int side = 4352;
+        start = peakKilobytes();
+        expectRefusal(claiming(pictures[form], side, side), truncated[form]);
+        EXPECT_LT(peakKilobytes() - start, side * side / 1024);
     }
-    EXPECT_LT(peakKilobytes() - before, 32 << 10);
+    EXPECT_FAILS(readData(claiming(pictures[2], 16384, 16384)), "read bmp buf fail\n");
+}
+
+// Smooth enough for JPEG to keep it all but exactly.
+Picture photo(int width, int height) {
+    Picture picture{width, height, 3, Bytes(3 * width * height)};
+    uint8_t* pixel = picture.pixels.data();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            *pixel++ = 255 * x / width;
+            *pixel++ = 255 * y / height;
+            *pixel++ = 255 * (x + y) / (width + height);
+        }
+    }
+    return picture;
+}
+
+Bytes planeOf(const Image& image, int plane) {
+    return {image->mplane.virt[plane], image->mplane.virt[plane] + image->mplane.size[plane]};
+}
+
+TEST_F(Codec, APhotoOfTwentyMillionPixelsIsReadInEveryFormat) {
+    const Picture rgb = photo(5000, 4000);
+    const Image expected = imageOf(rgb);
+    const Bytes jpeg = writeJpeg(rgb);
+    for (const Bytes& file : {jpeg, writePicture(rgb, kBmp), writePng(rgb, PngForm::interlaced)}) {
+        SCOPED_TRACE(file[0]);
+        const Image image(readFile(saved(file), kNv12));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, 5000u);
+        EXPECT_EQ(image->height, 4000u);
+        for (const int plane : {0, 1})
+            EXPECT_LE(greatestDifference(planeOf(image, plane), planeOf(expected, plane)),
+                      file[0] == 0xff ? 3 : 0);
+    }
+    EXPECT_EQ(take(readData(jpeg)), take(readFile(saved(jpeg), kNv12)));
+    sim::failCall("kelv_drv_memory_frame_create");
+    EXPECT_FAILS(readData(jpeg), "kelv_drv_memory_frame_create failed\n");
+}
+
+TEST_F(Codec, JpegSaysWhenItsOwnMemoryRunsShort) {
+    const Bytes progressive = writeJpeg(gradient(256, 256), true);
+    setenv("JPEGMEM", "64k", 1);  // libjpeg's limit for each picture
+    EXPECT_FAILS(readData(progressive), "Failed to allocate memory\n");
+    unsetenv("JPEGMEM");
+    EXPECT_TRUE(take(readData(progressive)).size());
 }
 
 TEST_F(Codec, JpegDecodesToRgbFromGreyOrProgressiveButNotFromCmyk) {
@@ -287,7 +363,7 @@ TEST_F(Codec, BmpHeadersAreNotTrusted) {
     for (const uint8_t bits : {8, 16}) expectRefusal(patched(bmp, 28, {bits}), "");
     expectRefusal(patched(bmp, 22, {0xfc, 0xff, 0xff, 0xff}), "invalid bmp header\n");
     expectRefusal(patched(bmp, 22, {0}), "invalid bmp header\n");
-    expectRefusal(patched(bmp, 18, {1, 0, 0, 0x40}), "invalid bmp header\n");
+    expectRefusal(patched(bmp, 18, {1, 0, 0, 0x40}), "picture of 1073741825 x 4 is larger than");
     expectRefusal(patched(bmp, 10, {55}), "read bmp buf fail\n");
     expectRefusal(patched(bmp, 10, {0xf0, 0xff, 0xff, 0xff}), "read bmp buf fail\n");
     EXPECT_FAILS(readData(cutTo(bmp, 54)), "data_len < bmp info\n");
