@@ -178,31 +178,6 @@ TEST_F(Codec, EveryTruncationFails) {
     EXPECT_FAILS(readData(cutTo(writePicture(picture, kPng), 60)), "png_read_data_cb failed");
 }
 
-// The picture, with a header that claims another size.
-Bytes claiming(const Bytes& picture, uint32_t width, uint32_t height) {
-    const auto bigEndian = [](uint32_t value, int bytes) {
-        Bytes out;
-        while (bytes-- > 0) out.push_back(value >> 8 * bytes);
-        return out;
-    };
-    if (picture[0] == 0xff) {
-        const size_t frame = std::min(markerIn(picture, 0xc0), markerIn(picture, 0xc2));
-        Bytes size = bigEndian(height, 2);
-        std::ranges::copy(bigEndian(width, 2), std::back_inserter(size));
-        return patched(picture, frame + 5, size);
-    }
-    if (picture[0] == 'B') {
-        const Bytes size{uint8_t(width),  uint8_t(width >> 8),  uint8_t(width >> 16),  uint8_t(width >> 24),
-                         uint8_t(height), uint8_t(height >> 8), uint8_t(height >> 16), uint8_t(height >> 24)};
-        return patched(picture, 18, size);
-    }
-    Bytes size = bigEndian(width, 4);
-    std::ranges::copy(bigEndian(height, 4), std::back_inserter(size));
-    Bytes png = patched(picture, 16, size);
-    mendPngChecksums(png);
-    return png;
-}
-
 TEST_F(Codec, AHeaderThatClaimsAHugePictureCostsNoMemory) {
     const auto peakKilobytes = [] {
         rusage usage{};

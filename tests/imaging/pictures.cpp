@@ -138,4 +138,25 @@ void mendPngChecksums(Bytes& png) {
     }
 }
 
+Bytes claiming(Bytes picture, uint32_t width, uint32_t height) {
+    const auto place = [&](size_t at, int bytes, uint32_t value, bool bigEndian) {
+        for (int i = 0; i < bytes; ++i) picture.at(at + (bigEndian ? bytes - 1 - i : i)) = value >> 8 * i;
+    };
+    if (picture[0] == 0xff) {
+        size_t frame = 2;
+        while (picture.at(frame) != 0xff || (picture.at(frame + 1) != 0xc0 && picture.at(frame + 1) != 0xc2))
+            ++frame;
+        place(frame + 5, 2, height, true);
+        place(frame + 7, 2, width, true);
+    } else if (picture[0] == 'B') {
+        place(18, 4, width, false);
+        place(22, 4, height, false);
+    } else {
+        place(16, 4, width, true);
+        place(20, 4, height, true);
+        mendPngChecksums(picture);
+    }
+    return picture;
+}
+
 }  // namespace kelv::test

@@ -40,4 +40,7 @@ Bytes writePng(const Picture& rgb, PngForm form);
 // Corrects the checksum of every chunk, so that a reader gets to see a change.
 void mendPngChecksums(Bytes& png);
 
+// The picture, whose header claims another size.
+Bytes claiming(Bytes picture, uint32_t width, uint32_t height);
+
 }  // namespace kelv::test

@@ -21,8 +21,16 @@ std::vector<Bytes> soundPictures() {
             all.push_back(writePicture(picture, type));
         for (const bool progressive : {false, true}) all.push_back(writeJpeg(picture, progressive));
     }
+    const Picture colour = gradient(19, 13);
     for (const PngForm form : {PngForm::sixteenBits, PngForm::interlaced, PngForm::palette})
-        all.push_back(writePng(gradient(19, 13), form));
+        all.push_back(writePng(colour, form));
+    // A photo of a good camera, and a picture one row larger than an image can hold.
+    for (const Bytes& picture :
+         {writeJpeg(colour), writeJpeg(colour, true), writePicture(colour, KELV_PICTURE_BMP),
+          writePicture(colour, KELV_PICTURE_PNG)}) {
+        for (const auto& [width, height] : {std::pair(8000u, 6000u), {16384u, 16385u}})
+            all.push_back(claiming(picture, width, height));
+    }
     return all;
 }
 
