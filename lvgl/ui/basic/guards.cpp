@@ -9,6 +9,7 @@
 #include "lvgl/ui/basic/intercept.h"
 #include "lvgl/ui/basic/node.h"
 #include "lvgl/ui/basic/strips.h"
+#include "lvgl/ui/basic/tree.h"
 
 KELV_INTERCEPTS(lv_draw_arc);
 KELV_INTERCEPTS(lv_draw_line);
@@ -119,10 +120,10 @@ void __wrap_lv_obj_mark_layout_as_dirty(lv_obj_t* object) {
 }
 
 // Every widget's handler starts with this call, and goes on only if it succeeds. It would take the target of
-// an event that bubbles up from a child for the widget itself.
+// an event that bubbles up from a child for the widget itself, and the next object for a part already freed.
 lv_res_t __wrap_lv_obj_event_base(const lv_obj_class_t* widgetClass, lv_event_t* event) {
     if (__real_lv_obj_event_base(widgetClass, event) != LV_RES_OK) return LV_RES_INV;
-    if (event->target != event->current_target) return LV_RES_INV;
+    if (event->target != event->current_target || kelv::ui::isBeingFreed(event->target)) return LV_RES_INV;
     const auto* node = kelv::ui::Node::find(event->target);
     return !node || !node->canHandle || node->canHandle(event) ? LV_RES_OK : LV_RES_INV;
 }

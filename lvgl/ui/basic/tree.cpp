@@ -23,6 +23,20 @@ constexpr const lv_obj_class_t* kComposites[] = {
 bool freeing = false;
 int awaitingFree = 0;
 
+// What LVGL is freeing at this moment: each top object with all below it, or only what is below it.
+struct Teardown {
+    const lv_obj_t* top;
+    bool withTop;
+};
+std::vector<Teardown> teardowns;
+
+template <class Free>
+void tearDown(lv_obj_t* top, bool withTop, Free free) {
+    teardowns.push_back({top, withTop});
+    free();
+    teardowns.pop_back();
+}
+
 std::span<lv_obj_t*> childrenOf(const lv_obj_t* object) {
     if (!object->spec_attr) return {};
     return {object->spec_attr->children, object->spec_attr->child_cnt};
@@ -88,30 +102,41 @@ void rehouseGuests(lv_obj_t* object) {
     }
 }
 
+// A widget finds its parts by position or through pointers, and cannot lose them while it lives. So what is
+// deleted along with an ancestor is never freed on its own, but with that ancestor, in LVGL's order.
+bool goesWithAncestor(const lv_obj_t* object) {
+    const lv_obj_t* parent = object->parent;
+    return parent && (!Node::isLive(parent) || goesWithAncestor(parent));
+}
+
 // lv_obj_del lays the whole screen out, which is slow among many deletions and unsafe inside another.
 void freeWithoutLayout(lv_obj_t* object) {
     lv_obj_t* screen = lv_obj_get_screen(object);
     const bool isItsScreen = screen == object;
     screen->scr_layout_inv = false;
-    __real_lv_obj_del(object);
+    tearDown(object, true, [object] { __real_lv_obj_del(object); });
     if (!isItsScreen) screen->scr_layout_inv = true;
 }
 
 void freeDeletedChildren(lv_obj_t* object) {
+    if (!Node::isLive(object) || goesWithAncestor(object)) return;
     std::vector<Node::Ref> deleted;
     for (lv_obj_t* child : childrenOf(object)) {
         if (!Node::isLive(child)) deleted.push_back(Node::of(child));
     }
     for (const auto& node : deleted) rehouseGuests(node->remains());
-    if (deleted.size() == lv_obj_get_child_cnt(object)) return lv_obj_clean(object);
+    if (deleted.size() == lv_obj_get_child_cnt(object)) {
+        return tearDown(object, false, [object] { lv_obj_clean(object); });
+    }
     for (const auto& node : deleted) {
         if (node->remains()) freeWithoutLayout(node->remains());
     }
 }
 
 void freeObject(lv_obj_t* object) {
+    if (goesWithAncestor(object)) return;
     rehouseGuests(object);
-    __real_lv_obj_del(object);
+    tearDown(object, true, [object] { __real_lv_obj_del(object); });
 }
 
 void freeWhenIdle(lv_obj_t* object, void (*release)(lv_obj_t*)) {
@@ -183,6 +208,12 @@ bool acceptsChildren(const lv_obj_t* parent) {
     const bool holdsTabs =
         above && above->class_p == &lv_tabview_class && lv_obj_get_child(above, 1) == parent;
     return !holdsTabs && depthOf(parent) < kMaxDepth;
+}
+
+bool isBeingFreed(const lv_obj_t* object) {
+    return std::ranges::any_of(teardowns, [object](const Teardown& teardown) {
+        return (teardown.withTop || object != teardown.top) && isWithin(object, teardown.top);
+    });
 }
 
 bool isScreen(const lv_obj_t* object) { return !object->parent && !isLayer(object); }

@@ -16,6 +16,10 @@ bool isPart(const lv_obj_t* object);
 // Whether scripts may put an object of their own into `parent`.
 bool acceptsChildren(const lv_obj_t* parent);
 
+// From the moment that LVGL starts to free it: its parts may be gone already, so its widget must not be asked
+// to handle events.
+bool isBeingFreed(const lv_obj_t* object);
+
 bool isScreen(const lv_obj_t* object);
 bool isWithin(const lv_obj_t* object, const lv_obj_t* ancestor);
 

@@ -225,3 +225,23 @@ test("a screen's listeners can load screens", () => {
     second.removeEventCb();
     screen.removeEventCb();
 });
+
+// LVGL puts a drop-down's list on the drop-down's screen, and frees a widget's parts before its other children.
+test("a widget that is a screen of its own can be cleaned and deleted from a listener", () => {
+    for (const kind of ["Roller", "Textarea", "Tabview"]) {
+        for (const nested of [false, true]) {
+            const widget = new ui[`Native${kind}`]({}, null);
+            const button = make("Button", [0, 0, 40, 40], widget);
+            const dropdown = make("Dropdown", [], nested ? button : widget);
+            run();
+            const trigger = make("Button", [0, 0, 50, 50]);
+            trigger.lvObjOnClick(() => (widget.clean(), widget.lvObjDel()));
+            const note = `${kind}, drop-down ${nested ? "in a button" : "beside one"}`;
+            equal(captureOutput(() => send(trigger, CLICKED)), "", note);
+            run();
+            equal([widget.getX(), button.getX(), dropdown.getX(), ui.NativeDisp.lvLayerSys().getChildCnt()],
+                [undefined, undefined, undefined, 0], note);
+            trigger.lvObjDel();
+        }
+    }
+});

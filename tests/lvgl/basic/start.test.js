@@ -123,6 +123,18 @@ test("what scripts hold is inert after kelv_m_lvgl_deinit, and the UI starts aga
     equal(output, `${STARTED}undefined 0\nundefined 123456 0\n`);
 });
 
+// LVGL frees a widget's parts before its other children, whose destructors can still reach the widget.
+test("shutting down frees a widget that is a screen of its own, with a drop-down inside a child", async () => {
+    const output = await outputOf(`
+        init();
+        const roller = new ui.NativeRoller({}, null);
+        new ui.NativeDropdown({}, new ui.NativeButton({}, roller));
+        step();
+        callForNothing(library, "kelv_m_lvgl_deinit");
+        print(roller.getX());`);
+    equal(output, `${STARTED}undefined\n`);
+});
+
 test("the tick follows the wall clock, and restarts when that goes back past its origin", async () => {
     const output = await outputOf(`
         print([0, 1999, 500, -1, 41].map((offset) => {
