@@ -60,7 +60,7 @@ atMost(
     const redraw = () => (screen.invalidate(), run());
     let color = 0;
     const recolour = () => (button.lvObjSetStyleBgColor(++color, 0), run());
-    atMost("ui: a full redraw through the port / LVGL's unrotated render", ratio(redraw, bare.redraw, { rounds: 99 }), 2.5);
+    atMost("ui: a full redraw through the port / LVGL's unrotated render", ratio(redraw, bare.redraw, { rounds: 99 }), 2);
     atMost("ui: recolouring one button / a full redraw", ratio(recolour, redraw, { rounds: 99 }), 0.1);
     cleanBoth();
 }
