@@ -8,6 +8,7 @@ import * as os from "os";
 import * as std from "std";
 import * as platform from "platform.so";
 import { captureOutput, lv, readBytes, run, ui, writeFile } from "../ui.js";
+import { seeded } from "./chance.js";
 
 const [, seed, wantedCalls, ...focus] = scriptArgs;
 const tracing = std.getenv("MONKEY_TRACE");
@@ -15,25 +16,8 @@ const FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const MAX_OBJECTS = 40;
 const MAX_NESTED_CALLS = 12; // for each call from the top level
 
-let state = Number(seed) >>> 0;
-
-function random() {
-    let mixed = (state = (state + 0x6d2b79f5) | 0);
-    mixed = Math.imul(mixed ^ (mixed >>> 15), mixed | 1);
-    mixed ^= mixed + Math.imul(mixed ^ (mixed >>> 7), mixed | 61);
-    return ((mixed ^ (mixed >>> 14)) >>> 0) / 2 ** 32;
-}
-
-const below = (limit) => Math.floor(random() * limit);
-const chance = (probability) => random() < probability;
-const pick = (list) => list[below(list.length)];
+const { below, chance, pick, weighted } = seeded(seed);
 const some = (make, most = 9) => Array.from({ length: below(most) }, make);
-
-// Runs one of the [weight, action] pairs.
-function weighted(...choices) {
-    let left = random() * choices.reduce((sum, [weight]) => sum + weight, 0);
-    return choices.find(([weight]) => (left -= weight) < 0)[1]();
-}
 
 // Reflection
 

@@ -9,29 +9,14 @@
 import * as std from "std";
 import * as platform from "platform.so";
 import { lv, run, ui } from "../ui.js";
+import { seeded } from "./chance.js";
 
 const [, seed, rounds] = scriptArgs;
 const tracing = std.getenv("MONKEY_TRACE");
 const MAX_OBJECTS = 40;
 const MAX_CHANGES = 40; // for each round, from inside LVGL
 
-let state = Number(seed) >>> 0;
-
-function random() {
-    let mixed = (state = (state + 0x6d2b79f5) | 0);
-    mixed = Math.imul(mixed ^ (mixed >>> 15), mixed | 1);
-    mixed ^= mixed + Math.imul(mixed ^ (mixed >>> 7), mixed | 61);
-    return ((mixed ^ (mixed >>> 14)) >>> 0) / 2 ** 32;
-}
-
-const below = (limit) => Math.floor(random() * limit);
-const chance = (probability) => random() < probability;
-const pick = (list) => list[below(list.length)];
-
-function weighted(...choices) {
-    let left = random() * choices.reduce((sum, [weight]) => sum + weight, 0);
-    return choices.find(([weight]) => (left -= weight) < 0)[1]();
-}
+const { below, chance, pick, weighted } = seeded(seed);
 
 // Widgets that find their parts by position or pointer come first; the rest make ordinary children.
 const KINDS = [
