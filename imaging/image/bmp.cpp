@@ -19,7 +19,7 @@ struct [[gnu::packed]] Header {
 
     uint32_t infoSize = 40;
     uint32_t width = 0;
-    uint32_t height = 0;  // a negative one, for rows from the top down, is refused as too large
+    uint32_t height = 0;  // a negative one, for rows from the top down, is refused
     uint16_t planes = 1;
     uint16_t bitsPerPixel = 24;
     uint32_t compression = kUncompressed;
