@@ -59,8 +59,8 @@ void transposeBlock(const uint8_t* from, int fromStride, uint8_t* to, int toStri
     for (int round = 0; round < 3; ++round) {
         const auto before = rows;
         for (int i = 0; i < 4; ++i) {
-            rows[2 * i] = __builtin_shufflevector(before[i], before[i + 4], 0, 8, 1, 9, 2, 10, 3, 11);
-            rows[2 * i + 1] = __builtin_shufflevector(before[i], before[i + 4], 4, 12, 5, 13, 6, 14, 7, 15);
+            rows[2 * i] = __builtin_shuffle(before[i], before[i + 4], Row{0, 8, 1, 9, 2, 10, 3, 11});
+            rows[2 * i + 1] = __builtin_shuffle(before[i], before[i + 4], Row{4, 12, 5, 13, 6, 14, 7, 15});
         }
     }
     for (int i = 0; i < 8; ++i) std::memcpy(to + i * toStride, &rows[i], sizeof(Row));
