@@ -99,7 +99,14 @@ void __wrap_lv_draw_rect(lv_draw_ctx_t* context, const lv_draw_rect_dsc_t* wante
     }
     lv_area_t cut = *context->clip_area;
     lv_area_increase(&cut, kMaxOverhang, kMaxOverhang);
-    if (_lv_area_intersect(&cut, &cut, area)) __real_lv_draw_rect(context, &rectangle, &cut);
+    if (!_lv_area_intersect(&cut, &cut, area)) return;
+    // A spread below minus half of the smaller side leaves nothing to cast a shadow. LVGL would turn the core
+    // inside out, and its corners are then wider than the shadow and than the buffer for a row of it; a core
+    // held at nothing instead would cast a shadow beyond the margin that LVGL redraws around the object.
+    if (2 * rectangle.shadow_spread < -std::min(lv_area_get_width(&cut), lv_area_get_height(&cut))) {
+        rectangle.shadow_width = 0;
+    }
+    __real_lv_draw_rect(context, &rectangle, &cut);
 }
 
 // The callbacks that widgets put on their inner objects take an event's target for that object, also when it

@@ -1,5 +1,6 @@
 import * as std from "std";
 import { assert, block, captureOutput, countPixels, equal, lv, make, pixel, run, screen, test, ui, WHITE } from "../ui.js";
+import { png } from "../widgets/pictures.js";
 
 const { NativeColor, NativeFont } = ui;
 const TRUETYPE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -123,6 +124,21 @@ test("radii and shadows beyond LVGL's reach are drawn as large as it can", () =>
         box.lvObjSetStyleShadowWidth(width);
         equal(colorAt(500, 400), 0);
     }
+});
+
+test("a spread that empties a shadow's core casts no shadow", () => {
+    // Drawn first, a drop-down's picture leaves LVGL a spare buffer smaller than the corners of a core turned inside
+    // out, and LVGL would take it for a row of the shadow.
+    make("Dropdown", [0, 0]).setSymbol(png(6, 4, 0xff0000));
+    const bar = block(0, [100, 100, 11, 100]);
+    bar.lvObjSetStyleBgOpa(0, 0);
+    bar.lvObjSetStyleShadowWidth(60, 0);
+    const whiteBeside = (spread) => {
+        bar.lvObjSetStyleShadowSpread(spread, 0);
+        return countPixels(WHITE, [60, 60, 40, 180]);
+    };
+    equal([-25, -6].map(whiteBeside), [7200, 7200]);
+    assert(whiteBeside(-5) < 7200, "a core one pixel wide");
 });
 
 test("a square border is drawn inside a parent that clips its corners", () => {
