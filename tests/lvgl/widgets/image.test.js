@@ -4,7 +4,8 @@ import * as platform from "platform.so";
 import { assert, block, countPixels, equal, lv, make, pixel, run, scratchPath, test, ui, WHITE, writeFile } from "../ui.js";
 import { bin, BLUE, GREEN, png, pngBytes, RED } from "./pictures.js";
 
-const [TRUE_COLOR, INDEXED_1BIT, RGB565A8] = [4, 7, 20];
+const [TRUE_COLOR, TRUE_COLOR_ALPHA, CHROMA_KEYED, INDEXED_1BIT, INDEXED_2BIT] = [4, 5, 6, 7, 8];
+const [ALPHA_4BIT, ALPHA_8BIT, RGB565A8] = [13, 14, 20];
 const OPAQUE = 0xff000000;
 
 function image(source, place = [100, 100]) {
@@ -55,6 +56,56 @@ test("an image is shifted, turned and zoomed", () => {
     equal([count(RED), count(BLUE)], [200, 200], "nothing is left of the larger picture");
     widget.lvImgSetSizeMode(lv.LV_IMG_SIZE_MODE_REAL);
     equal(get("SizeMode"), [1]);
+});
+
+test("a picture that a parent's rounded corner crosses is drawn as without it, where the corner covers", () => {
+    const [width, height] = [48, 32];
+    const each = (value) => Array.from({ length: width * height }, (_, i) => value(i % width, Math.floor(i / width)));
+    // Rows of `bits`-bit values, each row in whole bytes
+    const packed = (bits, value) => {
+        const bytes = [];
+        for (let y = 0; y < height; y++) {
+            for (let x = 0; x < width; x += 8 / bits) {
+                let byte = 0;
+                for (let next = x; next < x + 8 / bits; next++) byte = (byte << bits) | value(next, y);
+                bytes.push(byte);
+            }
+        }
+        return [...new Uint32Array(Uint8Array.from(bytes).buffer)];
+    };
+    const level = (x, y) => (x * 5 + y * 7) & 255;
+    for (const [format, words] of [
+        [TRUE_COLOR, each((x, y) => OPAQUE | (level(x, y) * 0x10101))],
+        [TRUE_COLOR_ALPHA, each((x, y) => ((level(x, y) << 24) | 0x3399ff) >>> 0)],
+        [CHROMA_KEYED, each((x, y) => OPAQUE | ((x + y) % 3 ? 0xff8000 : GREEN))],
+        [INDEXED_2BIT, [OPAQUE | RED, 0x80000000 | BLUE, 0, OPAQUE, ...packed(2, (x, y) => (x + y) % 4)]],
+        [ALPHA_4BIT, packed(4, (x, y) => level(x, y) >> 4)],
+        [ALPHA_8BIT, packed(8, level)],
+    ]) {
+        const path = bin(format, width, height, words);
+        const shown = (clip, picture = true) => {
+            const parent = block(0x3366cc, [100, 100, 100, 80]);
+            parent.lvObjSetStyleRadius(30, 0);
+            parent.lvObjSetStyleClipCorner(clip, 0);
+            if (picture) make("Image", [0, 0], parent).lvImgSetSrc(path);
+            run();
+            const pixels = each((x, y) => pixel(100 + x, 100 + y));
+            parent.lvObjDel();
+            return pixels;
+        };
+        const [under, plain, clipped] = [shown(true, false), shown(false), shown(true)];
+        // Under the corner, each channel lies between what is under the picture and the whole picture.
+        const channel = (color, shift) => (color >> shift) & 255;
+        const between = (i) =>
+            [0, 8, 16].every((shift) => {
+                const [low, high] = [under[i], plain[i]].map((color) => channel(color, shift)).sort((a, b) => a - b);
+                return low <= channel(clipped[i], shift) && channel(clipped[i], shift) <= high;
+            });
+        const right = (x, y, i) => (x >= 30 || y >= 30 ? clipped[i] === plain[i] : between(i));
+        const wrong = each((x, y) => [x, y]).filter(([x, y], i) => !right(x, y, i));
+        equal([wrong.length, wrong.slice(0, 3)], [0, []], `format ${format}`);
+        assert(plain.some((color, index) => color !== under[index]), `format ${format}`);
+    }
 });
 
 test("a file that cannot be shown has no size, and takes no offset", () => {
