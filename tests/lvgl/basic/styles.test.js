@@ -149,6 +149,37 @@ test("a square border is drawn inside a parent that clips its corners", () => {
     equal([colorAt(1, 1), colorAt(30, 1)], [WHITE, 0]);
 });
 
+test("a translucent child under its parent's clipped corner shows nothing of an earlier layer", () => {
+    screen.lvObjSetStyleBgColor(0, 0);
+    const translucent = newStyle({ Opa: 254 }); // drawn through a layer
+    // The earlier object's layer leaves its colour in the memory that the child's layer gets next.
+    const cornerAfter = (earlier, child = true) => {
+        block(earlier, [500, 300, 400, 300]).lvObjAddStyle(translucent, 0);
+        run();
+        screen.clean();
+        const parent = block(0x0000ff, [20, 20, 100, 60]);
+        parent.lvObjSetStyleRadius(10, 0);
+        parent.lvObjSetStyleClipCorner(true);
+        if (child) block(0xff0000, [0, 0, 100, 60], parent).lvObjAddStyle(translucent, 0);
+        run();
+        const pixels = Array.from({ length: 144 }, (_, i) => pixel(20 + (i % 12), 20 + Math.floor(i / 12)));
+        screen.clean();
+        run();
+        return pixels;
+    };
+    const corner = cornerAfter(0xff00ff);
+    equal(cornerAfter(0x00ff00), corner);
+    // Each channel lies between what is under the child and the child's red.
+    const under = cornerAfter(0xff00ff, false);
+    const between = (color, i) =>
+        [0, 8, 16].every((shift) => {
+            const [value, low, high] = [color, under[i], 0xff0000].map((channels) => (channels >> shift) & 255);
+            return Math.min(low, high) <= value && value <= Math.max(low, high);
+        });
+    equal(corner.filter((color, i) => !between(color, i)), []);
+    assert(corner.some((color) => color !== 0xff0000 && color !== 0), "the corner's edge is mixed");
+});
+
 test("a bare size names a built-in font, if there is one", () => {
     const label = make("Label");
     const heightWith = (size) => {
