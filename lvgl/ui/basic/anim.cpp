@@ -4,40 +4,53 @@
 namespace kelv::ui {
 namespace {
 
-// What a running animation points at. LVGL uses an animation after each of its steps, so one that is stopped
-// or restarted from inside a step is only told so once LVGL is off the stack, and this may outlive its
+// What a running animation points at. LVGL's timer uses an animation's record after each step, so a start or
+// a stop from inside such a step reaches LVGL only once LVGL is off the stack, and this may outlive its
 // record.
 struct Animator {
+    // What calls the callback next: LVGL's timer, or lv_anim_start, which takes the first step at once.
+    enum class Next { kTimer, kFirstStep, kSeenFirstStep };
+
     script::Kept execCb;
     script::Kept var;
     // Neither first: LVGL takes a variable at a template's address for the animation itself.
     lv_anim_t anim;     // what the setters change
     lv_anim_t started;  // as it was when last started, since a start from inside a step waits
     bool running = false;
-    bool stepping = false;
-    bool starting = false;
+    bool stale = false;      // LVGL's record is out of line with `running` and `started`
+    bool tookFirst = false;  // the script has seen the first step of `started` already
+    Next next = Next::kTimer;
+    int timerSteps = 0;  // how many of the timer's steps are in progress
     bool awaitsIdle = false;
 };
 
-void animExecCb(void* variable, int32_t value) {
-    auto& animator = *static_cast<Animator*>(variable);
-    if (!animator.running) return;
+void takeStep(const Animator& animator, int32_t value) {
     const Scope scope;
     const Value var = animator.var ? animator.var.get() : Value(mainCtx, JS_NULL);
-    animator.stepping = true;
     callScript(animator.execCb, {var.raw(), JS_NewInt32(mainCtx, value)});
-    animator.stepping = false;
 }
 
-// Brings LVGL in line with `running`.
+void animExecCb(void* variable, int32_t value) {
+    auto& animator = *static_cast<Animator*>(variable);
+    const Animator::Next caller = std::exchange(animator.next, Animator::Next::kTimer);
+    if (!animator.running || caller == Animator::Next::kSeenFirstStep) return;
+    if (caller == Animator::Next::kFirstStep) return takeStep(animator, value);
+    ++animator.timerSteps;
+    takeStep(animator, value);
+    --animator.timerSteps;
+}
+
+// Brings LVGL in line with `running` and `started`.
 void apply(Animator& animator) {
     if (!runtime.running) return;
+    animator.stale = false;
+    const bool tookFirst = std::exchange(animator.tookFirst, false);
     lv_anim_del(&animator, animExecCb);
     if (!animator.running) return;
-    animator.starting = true;
+    // Safe from inside the first step too: lv_anim_start no longer touches its record once it has made that.
+    animator.next = tookFirst ? Animator::Next::kSeenFirstStep : Animator::Next::kFirstStep;
     lv_anim_start(&animator.started);  // takes the first step at once
-    animator.starting = false;
-    if (!animator.running) lv_anim_del(&animator, animExecCb);
+    animator.next = Animator::Next::kTimer;
 }
 
 struct Anim final : Record {
@@ -56,20 +69,25 @@ struct Anim final : Record {
     // Without a callback there would be nothing to see, and no way to stop it.
     void start() {
         animator->started = animator->anim;
+        animator->tookFirst = false;
         setRunning(bool(animator->execCb));
+        if (!animator->running || !animator->timerSteps) return;
+        // The record waits for the timer's step to end, but the first step belongs to the call.
+        animator->tookFirst = true;
+        takeStep(*animator, animator->started.start_value);
     }
 
     void setRunning(bool running) {
         animator->running = running;
-        if (animator->starting) return;
-        animator->stepping ? applyWhenIdle() : apply(*animator);
+        animator->timerSteps ? applyWhenIdle() : apply(*animator);
     }
 
     void applyWhenIdle() const {
+        animator->stale = true;
         if (std::exchange(animator->awaitsIdle, true)) return;
         whenIdle([animator = animator] {
             animator->awaitsIdle = false;
-            apply(*animator);
+            if (animator->stale) apply(*animator);
         });
     }
 

@@ -1,4 +1,4 @@
-import { assert, captureOutput, equal, matches, run, test, ui } from "../ui.js";
+import { assert, captureOutput, equal, lv, make, matches, run, test, ui } from "../ui.js";
 
 const { lvTimerCreate, lvTimerDel, lvTimerHandler } = ui.NativeTimer;
 
@@ -69,28 +69,90 @@ test("an animation stops when it is deleted or dropped, also inside its own step
     equal(counts, [1, 1, 2, 2]);
 });
 
-test("an animation can restart itself from any step", () => {
-    const values = [];
-    const anim = animate((_, value) => values.push(value));
-    anim.lvAnimSetExecCb((_, value) => (values.push(value), value !== 256 && anim.lvAnimStart()));
-    run(120);
-    anim.lvAnimDel();
-    equal(values.splice(0), [0, 256, 512, 0, 256, 512, 0]);
+// Each case's callback sees the values of `anim`, 0 to 1024 in 120 ms, and may start or stop it or `other`, which
+// runs the same way from a step earlier. The values are those that LVGL gives for the same calls in C, where a start
+// from inside a later step frees the record that LVGL's timer goes on to use, and happens to give them all the same.
+test("a start takes the settings and the first step at the call, from any step", () => {
+    const restart = (anim, from = 0, to = 1024) => (anim.lvAnimSetValues(from, to), anim.lvAnimStart());
+    const later = [0, 256, 512];
+    const others = (...values) => values.map((value) => (typeof value === "number" ? value : `other ${value}`));
+    for (const [name, react, expected] of [
+        ["the first restarts", ({ anim, call }) => call === 1 && restart(anim, 5000, 6000),
+            [0, 5000, 5250, 5500, 5750, 6000]],
+        ["the first stops", ({ anim, call }) => call === 1 && anim.lvAnimDel(), [0]],
+        ["the first stops and restarts",
+            ({ anim, call }) => call === 1 && (anim.lvAnimDel(), restart(anim, 5000, 6000)),
+            [0, 5000, 5250, 5500, 5750, 6000]],
+        ["the first restarts and stops",
+            ({ anim, call }) => call === 1 && (restart(anim, 5000, 6000), anim.lvAnimDel()),
+            [0, 5000]],
+        ["the first restarts, then changes",
+            ({ anim, call }) => call === 1 && (restart(anim), anim.lvAnimSetValues(5, 6)),
+            [0, 0, 256, 512, 768, 1024]],
+        ["a later one restarts", ({ anim, call }) => call === 3 && restart(anim, 5000, 6000),
+            [...later, 5000, 5250, 5500, 5750, 6000]],
+        ["a later one restarts and stops",
+            ({ anim, call }) => call === 3 && (restart(anim, 5000, 6000), anim.lvAnimDel()),
+            [...later, 5000]],
+        ["a later one stops and restarts", ({ anim, call }) => call === 3 && (anim.lvAnimDel(), restart(anim)),
+            [...later, 0, 256, 512, 768, 1024]],
+        ["a later one restarts twice", ({ anim, call }) => call === 2 && (restart(anim), restart(anim, 5, 6)),
+            [0, 256, 0, 5, 6]],
+        ["a later one restarts, then changes",
+            ({ anim, call }) => call === 2 && (restart(anim), anim.lvAnimSetValues(5, 6)),
+            [0, 256, 0, 256, 512, 768, 1024]],
+        ["the first restarts the other", ({ other, call }) => call === 1 && other.lvAnimStart(),
+            others("0", "256", 0, "0", "256", 256, "512", 512, "768", 768, "1024", 1024)],
+        ["a later one restarts the other", ({ other, call }) => call === 3 && other.lvAnimStart(),
+            others("0", "256", 0, 256, "512", 512, "0", "256", 768, "512", 1024, "768", "1024")],
+    ]) {
+        const values = [];
+        const other = animate((_, value) => values.push(`other ${value}`));
+        run();
+        const anim = ui.NativeAnim.lvAnimInit();
+        anim.lvAnimSetValues(0, 1024);
+        anim.lvAnimSetTime(120);
+        let call = 0;
+        anim.lvAnimSetExecCb((_, value) => (values.push(value), react({ anim, other, value, call: ++call })));
+        anim.lvAnimStart();
+        run(180);
+        anim.lvAnimDel();
+        other.lvAnimDel();
+        equal(values.filter((value) => name.includes("other") || typeof value === "number"), expected, name);
+    }
+});
 
-    anim.lvAnimSetExecCb((_, value) => (values.push(value), anim.lvAnimDel(), anim.lvAnimStart()));
-    anim.lvAnimStart();
+test("a start from a timer, a listener or a step of another animation takes its first step at the call", () => {
+    const log = [];
+    const anim = ui.NativeAnim.lvAnimInit();
+    anim.lvAnimSetExecCb((_, value) => log.push(value));
+    const start = (where) => (log.push(where), anim.lvAnimStart(), log.push("returned"));
+    start("top");
+    const timer = lvTimerCreate(() => start("timer"), 30);
+    run();
+    lvTimerDel(timer);
+    const box = make("BasicComponent");
+    box.addEventCb(() => start("listener"), lv.LV_EVENT_SIZE_CHANGED);
+    box.lvObjSetWidth(7);
+    run();
+    const stepping = animate((_, value) => value && start("step"));
+    run();
+    stepping.lvAnimDel();
+    anim.lvAnimDel();
+    for (const where of ["top", "timer", "listener", "step"]) {
+        equal(log.slice(log.indexOf(where), log.indexOf(where) + 3), [where, 0, "returned"], where);
+    }
+});
+
+test("an animation that restarts itself from each first step ends as endless recursion does", () => {
+    const values = [];
+    const anim = ui.NativeAnim.lvAnimInit();
+    anim.lvAnimSetExecCb((_, value) => (values.push(value), value === 0 && anim.lvAnimStart()));
+    anim.lvAnimSetValues(0, 1024);
+    anim.lvAnimSetTime(120);
+    matches(captureOutput(() => anim.lvAnimStart()), /at lvAnimStart/);
     run(60);
     anim.lvAnimDel();
-    equal(values.splice(0), [0, 256, 0, 256, 0]);
-
-    let restarts = 1;
-    anim.lvAnimSetExecCb((_, value) => {
-        values.push(value);
-        if (value !== 256 || !restarts--) return;
-        anim.lvAnimStart();
-        anim.lvAnimSetValues(5000, 6000);
-    });
-    anim.lvAnimStart();
-    run(210);
-    equal(values, [0, 256, 0, 256, 512, 768, 1024], "a restart takes the settings of its call");
+    assert(values.length > 10);
+    equal(values.slice(-2), [256, 512]);
 });
