@@ -149,12 +149,63 @@ test("a widget keeps its inner children, and its list when the screen under that
     equal([screen.getChildCnt(), NativeDisp.lvLayerSys().getChildCnt()], [0, 0]);
 });
 
+// A pass of the layout reaches the children before their parent, so that each level takes a pass of its own.
+test("a tree of any depth that is taken is laid out before it is drawn", () => {
+    const nest = (parent, levels, percent) =>
+        Array.from({ length: levels }, () => {
+            parent = make("BasicComponent", [], parent);
+            parent.lvObjSetStylePadAll(0, 0);
+            parent.lvObjSetStyleBorderWidth(1, 0);
+            parent.lvObjSetSize(lv.LV_PCT(percent), lv.LV_PCT(percent));
+            return parent;
+        });
+    // Rows and columns that cross each level's borders.
+    const frame = () => {
+        const lines = [60, 150, 200, 300].map((at) => [
+            Array.from({ length: 620 }, (_, x) => pixel(x, at)),
+            Array.from({ length: 420 }, (_, y) => pixel(at, y)),
+        ]);
+        return lines.flat(2).join();
+    };
+    for (const [name, build, width] of [
+        ["35 levels", () => nest(screen, 35, 97), 160],
+        ["the deepest", () => nest(screen, 199, 100), 204],
+        ["the deepest, by a move", () => {
+            const [upper, lower] = [nest(screen, 100, 100), nest(screen, 99, 100)];
+            run();
+            lower[0].setParent(upper.at(-1));
+            return [...upper, ...lower];
+        }, 204],
+    ]) {
+        const chain = build();
+        chain.at(-1).lvObjSetStyleBgColor(0xff0000, 0);
+        for (const size of [[], [600, 400]]) {
+            chain[0].lvObjSetSize(...size);
+            run();
+            const drawn = [chain.at(-1).getWidth(), frame()];
+            run(60);
+            equal(drawn, [chain.at(-1).getWidth(), frame()], `${name} ${size}`);
+        }
+        equal([chain.at(-1).getWidth(), chain[0].getParent()], [width, screen], name);
+        chain[0].lvObjDel();
+    }
+});
+
 test("sizes that depend on each other do not hang the layout", () => {
     const box = block(0, [0, 0, 10, 10]);
     box.addEventCb(() => box.lvObjSetWidth(box.getWidth() === 10 ? 20 : 10), lv.LV_EVENT_SIZE_CHANGED);
     box.lvObjSetWidth(20);
     run(90);
     assert([10, 20].includes(box.getWidth()));
+
+    // A button fits its content, which grows with each child that the listener makes, in the same layout.
+    const growing = make("Button");
+    growing.lvObjSetFlexFlow(lv.LV_FLEX_FLOW_ROW);
+    growing.addEventCb(() => new NativeBasicComponent({}, growing), lv.LV_EVENT_SIZE_CHANGED);
+    new NativeBasicComponent({}, growing);
+    run();
+    const count = growing.getChildCnt();
+    assert(count > 2 && count < 100, `${count} children, made in a layout that has not taken much longer`);
 });
 
 test("a QR code is blank, then drawn, then gone", () => {
