@@ -11,7 +11,7 @@ namespace kelv::imaging {
 // No image can hold a larger picture, and its header costs nothing to forge, so a reader refuses it before
 // allocating anything. Below that, a picture is decoded if memory allows.
 inline bool fitsAnImage(const char* caller, uint32_t width, uint32_t height) {
-    if (uint64_t{width} * height <= kMaxPixels) return true;
+    if (makesAnImage(width, height)) return true;
     return FAIL_IN(caller, "picture of %u x %u is larger than %u pixels\n", width, height, kMaxPixels);
 }
 

@@ -181,11 +181,11 @@ void readPacked(const uint8_t* pixels, Order order, const drv_image& image) {
 
 // Gives `rgb` itself when both sides are even, and otherwise `copy`, made one black column or row larger.
 const uint8_t* rgb888_even_pad(const uint8_t* rgb, uint32_t& width, uint32_t& height, Bytes& copy) {
-    if (!rgb || !isUsableSize(width, height)) return FAIL("rgb888_even_pad param err\n");
+    if (!rgb || !makesAnImage(width, height)) return FAIL("rgb888_even_pad param err\n");
     if (width % 2 == 0 && height % 2 == 0) return rgb;
 
-    const uint32_t evenWidth = width + width % 2;
-    const uint32_t evenHeight = height + height % 2;
+    const auto evenWidth = uint32_t(paddedSide(width));
+    const auto evenHeight = uint32_t(paddedSide(height));
     copy.reset(static_cast<uint8_t*>(std::calloc(size_t{evenWidth} * evenHeight, 3)));
     if (!copy) return FAIL("malloc failed\n");
     libyuv::CopyPlane(rgb, 3 * width, copy.get(), 3 * evenWidth, 3 * width, height);

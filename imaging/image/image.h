@@ -13,8 +13,9 @@ namespace kelv::imaging {
 // Up to here, every size and offset within an image or its RGB form fits an int, which is what libyuv takes.
 inline constexpr uint32_t kMaxPixels = 1 << 28;
 
-inline bool isUsableSize(uint32_t width, uint32_t height, uint32_t maxPixels = kMaxPixels) {
-    return width > 0 && height > 0 && uint64_t{width} * height <= maxPixels;
+// The one rule for the size of an image.
+inline bool isUsableSize(uint64_t width, uint64_t height) {
+    return width > 0 && height > 0 && width * height <= kMaxPixels;
 }
 
 inline constexpr uint8_t kNeutralChroma = 128;

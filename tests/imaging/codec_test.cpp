@@ -191,7 +191,8 @@ TEST_F(Codec, AHeaderThatClaimsAHugePictureCostsNoMemory) {
     for (size_t form = 0; form < std::size(pictures); ++form) {
         SCOPED_TRACE(form);
         long start = peakKilobytes();
-        for (const auto& [width, height] : {std::pair(16384u, 16385u), {65280u, 65280u}})
+        for (const auto& [width, height] :
+             {std::pair(16384u, 16385u), {16383u, 16385u}, {16385u, 16383u}, {65280u, 65280u}})
             expectRefusal(claiming(pictures[form], width, height), "picture of " + std::to_string(width) +
                                                                        " x " + std::to_string(height) +
                                                                        " is larger than 268435456 pixels\n");

@@ -135,6 +135,7 @@ TEST_F(Convert, RefusesWhatItCannotConvert) {
         EXPECT_FAILS(conversion.fromPacked(pixels.data(), 2, 0), packed + "_to_" + yuv + "_image failed\n");
         EXPECT_FAILS(conversion.fromPacked(pixels.data(), UINT32_MAX, 1), "rgb888_even_pad failed\n");
         EXPECT_FAILS(conversion.fromPacked(pixels.data(), 65536, 65536), "rgb888_even_pad failed\n");
+        EXPECT_FAILS(conversion.fromPacked(pixels.data(), 16383, 16385), "rgb888_even_pad failed\n");
         sim::failCall("kelv_drv_memory_frame_create");
         EXPECT_FAILS(conversion.fromPacked(pixels.data(), 3, 3), "kelv_drv_memory_frame_create failed\n");
         sim::failCall("kelv_drv_capturer_frame_2_drv_image");

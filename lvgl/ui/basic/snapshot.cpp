@@ -150,7 +150,7 @@ void data_pre_processing(std::span<uint8_t> pixels, int format) {
         std::swap(pixels[offset], pixels[offset + 2]);
 }
 
-bool fitsAnImage(lv_obj_t* object) {
+bool fitsASnapshot(lv_obj_t* object) {
     lv_obj_update_layout(object);
     const int margins = 2 * _lv_obj_get_ext_draw_size(object);
     return isImageSize(lv_obj_get_width(object) + margins, lv_obj_get_height(object) + margins);
@@ -159,7 +159,7 @@ bool fitsAnImage(lv_obj_t* object) {
 }  // namespace
 
 void takeSnapshot(lv_obj_t* object, lv_img_cf_t colorFormat, const char* path, int format) {
-    if (!fitsAnImage(object)) return;
+    if (!fitsASnapshot(object)) return;
     std::vector<uint8_t> pixels(lv_snapshot_buf_size_needed(object, colorFormat));
     lv_img_dsc_t image;
     if (pixels.empty() ||
