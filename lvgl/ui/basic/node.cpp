@@ -103,6 +103,11 @@ void Node::markDeleted() {
     std::exchange(listeners_, {});
 }
 
+void Node::tellAttachments() {
+    // By index, since each may add attachments to the object.
+    for (size_t index = 0; index < attachments_.size(); ++index) attachments_[index].second->objectDeleted();
+}
+
 void Node::objectFreed() {
     const Ref self = std::move(self_);
     remains_->user_data = nullptr;

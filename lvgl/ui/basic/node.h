@@ -24,6 +24,9 @@ enum class Role {
 // it, when LVGL is in the middle of nothing else, so its destructor is the place to forget the object.
 struct Attachment {
     virtual ~Attachment() = default;
+    // Once scripts see the object as deleted, which may be long before it is freed: the place to delete what
+    // goes with it, so that scripts see both go at once.
+    virtual void objectDeleted() {}
 };
 
 // What the module knows of one LVGL object, shared by all of its components. It outlives the object for as
@@ -62,6 +65,8 @@ public:
     void announceDeletion();
     void markDeleted();
     void objectFreed();
+    // Calls objectDeleted on each attachment.
+    void tellAttachments();
 
     bool isBeingDeleted() const { return announced_; }
 

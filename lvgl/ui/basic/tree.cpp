@@ -75,7 +75,16 @@ void collect(lv_obj_t* object, std::vector<Node::Ref>& nodes) {
     }
 }
 
-// Listeners may move and create objects, so the tree is walked afresh after them.
+// True for a listener that goes on working, and may look at the layout, before LVGL is off the stack.
+bool freeingMustWait() { return runtime.depth > 1 && runtime.interrupted == Interrupted::kNothing; }
+
+// The part that a widget keeps outside itself, and frees along with itself.
+lv_obj_t* guestOf(lv_obj_t* object) {
+    return object->class_p == &lv_dropdown_class ? lv_dropdown_get_list(object) : nullptr;
+}
+
+// Listeners may move and create objects, so the tree is walked afresh after them. What dies with these
+// objects goes for scripts along with them, though it may be freed later.
 void markDeleted(lv_obj_t* object) {
     std::vector<Node::Ref> nodes;
     collect(Node::of(object)->remains(), nodes);
@@ -84,16 +93,21 @@ void markDeleted(lv_obj_t* object) {
     }
     nodes.clear();
     collect(object, nodes);
+    std::erase_if(nodes, [](const Node::Ref& node) { return !node->object(); });
     for (const auto& node : nodes) node->markDeleted();
+    for (const auto& node : nodes) {
+        lv_obj_t* guest = node->remains() ? guestOf(node->remains()) : nullptr;
+        if (!guest || !Node::isLive(guest)) continue;
+        markDeleted(guest);
+        if (freeingMustWait()) lv_obj_add_flag(guest, LV_OBJ_FLAG_HIDDEN);
+    }
+    for (const auto& node : nodes) node->tellAttachments();
 }
-
-// True for a listener that goes on working, and may look at the layout, before LVGL is off the stack.
-bool freeingMustWait() { return runtime.depth > 1 && runtime.interrupted == Interrupted::kNothing; }
 
 void rehouseGuests(lv_obj_t* object) {
     for (uint32_t index = lv_obj_get_child_cnt(object); index--;) {
         lv_obj_t* child = lv_obj_get_child(object, index);
-        if (roleOf(child) == Role::kGuest && Node::isLive(child)) {
+        if (roleOf(child) == Role::kGuest) {
             lv_obj_add_flag(child, LV_OBJ_FLAG_HIDDEN);
             lv_obj_set_parent(child, lv_layer_sys());
         } else {
@@ -122,7 +136,7 @@ void freeDeletedChildren(lv_obj_t* object) {
     if (!Node::isLive(object) || goesWithAncestor(object)) return;
     std::vector<Node::Ref> deleted;
     for (lv_obj_t* child : childrenOf(object)) {
-        if (!Node::isLive(child)) deleted.push_back(Node::of(child));
+        if (!Node::isLive(child) && roleOf(child) != Role::kGuest) deleted.push_back(Node::of(child));
     }
     for (const auto& node : deleted) rehouseGuests(node->remains());
     if (deleted.size() == lv_obj_get_child_cnt(object)) {

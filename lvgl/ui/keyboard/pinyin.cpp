@@ -9,10 +9,11 @@ extern "C" void lv_ime_pinyin_clear_data(lv_obj_t* ime);  // from our patch
 namespace kelv::ui::pinyin {
 namespace {
 
-// Null for another object, and for one that has lost its panel.
+// Null for another object, and for one that has lost its panel, though LVGL may not have freed that yet.
 lv_ime_pinyin_t* fieldsOf(lv_obj_t* ime) {
+    if (!lv_obj_check_type(ime, &lv_ime_pinyin_class)) return nullptr;
     auto* fields = reinterpret_cast<lv_ime_pinyin_t*>(ime);
-    return lv_obj_check_type(ime, &lv_ime_pinyin_class) && fields->cand_panel ? fields : nullptr;
+    return fields->cand_panel && Node::isLive(fields->cand_panel) ? fields : nullptr;
 }
 
 // LVGL removes one callback a call, and the input method has two on its keyboard.
@@ -29,7 +30,13 @@ struct Dictionary {
 
 // On the input method. Its own fields are past reading when this is destroyed.
 struct InputMethod : Attachment {
-    // The keyboard and the panel go with it.
+    // The keyboard and the panel go with it, for scripts at once, as in LVGL.
+    void objectDeleted() override {
+        for (const Node::Ref& companion : {keyboard, panel}) {
+            if (lv_obj_t* object = objectOf(companion)) deleteObject(object);
+        }
+    }
+
     ~InputMethod() override {
         const Node::Ref board = keyboard;
         leaveKeyboard();

@@ -12,6 +12,10 @@ void closeOnTimer(void* box);
 // LVGL closes a modal box by deleting whichever parent it has by then, and keeps a bare pointer to one that
 // is to close later.
 struct Closing final : Attachment {
+    void objectDeleted() override {
+        if (lv_obj_t* object = objectOf(backdrop)) deleteObject(object);
+    }
+
     ~Closing() override {
         if (waitingBox) lv_async_call_cancel(closeOnTimer, waitingBox);
         deleteWhenIdle(backdrop);  // without its box, it would swallow every touch for good

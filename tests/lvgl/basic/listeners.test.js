@@ -245,3 +245,38 @@ test("a widget that is a screen of its own can be cleaned and deleted from a lis
         }
     }
 });
+
+test("what dies with an object goes for scripts at once with it, inside a listener as at the top level", () => {
+    const alive = (object) => object.getWidth() !== undefined;
+    const cases = {
+        "a drop-down's list": () => {
+            const dropdown = make("Dropdown");
+            dropdown.open();
+            const list = dropdown.getList();
+            return [dropdown, () => [list].filter(alive)];
+        },
+        "a modal message box's backdrop": () => [make("Msgbox", [], null), () => ui.NativeDisp.lvLayerTop().getChildCnt()],
+        "an input method's keyboard and panel": () => {
+            const keyboard = make("Keyboard");
+            const ime = keyboard.lvImePinyinCreate();
+            keyboard.lvImePinyinSetKeyboard(ime);
+            const panel = keyboard.lvImePinyinGetCandPanel(ime);
+            return [ime, () => [keyboard, panel].filter(alive)];
+        },
+    };
+    for (const [name, build] of Object.entries(cases)) {
+        for (const inListener of [false, true]) {
+            const [doomed, companions] = build();
+            run();
+            let left;
+            const free = () => (doomed.lvObjDel(), (left = companions()));
+            const trigger = make("Button", [500, 0, 50, 50]);
+            trigger.lvObjOnClick(free);
+            inListener ? send(trigger, CLICKED) : free();
+            run();
+            const note = `${name}, ${inListener ? "in a listener" : "at the top level"}`;
+            equal([left, companions()].map((rest) => rest.length ?? rest), [0, 0], note);
+            screen.clean();
+        }
+    }
+});

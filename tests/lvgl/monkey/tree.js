@@ -92,8 +92,17 @@ function create(parent = place()) {
     for (const method of INNER[kind] ?? []) {
         if (chance(0.6)) keep(objects, inner(widget, method));
     }
+    if (kind === "Keyboard" && chance(0.5)) withInputMethod(widget);
     if (chance(0.6)) listen(widget);
     return widget;
+}
+
+// It goes with the keyboard and its candidate panel, which sits on the screen.
+function withInputMethod(keyboard) {
+    const ime = keep(objects, keyboard.lvImePinyinCreate());
+    keyboard.lvImePinyinSetKeyboard(ime);
+    keyboard.lvImePinyinSetDict(ime, { ni: "你", hao: "好" });
+    keep(objects, keyboard.lvImePinyinGetCandPanel(ime));
 }
 
 // Someone near: the object itself, a relative of it, or anyone.

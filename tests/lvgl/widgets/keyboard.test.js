@@ -1,5 +1,5 @@
 import * as std from "std";
-import { assert, countPixels, equal, lv, make, run, screen, send, test, ui, WHITE } from "../ui.js";
+import { assert, countPixels, equal, lv, make, run, screen, send, tap, test, ui, WHITE } from "../ui.js";
 import { buttonAreas, KEY, keysOf, tapButton, type } from "./buttons.js";
 
 const [K26, K9] = [0, 1];
@@ -194,22 +194,52 @@ test("an input method passes its font on to its panel, also from inside that", (
 });
 
 test("the parts of an input method may go in any order, in the middle of a word", () => {
+    const names = ["area", "keyboard", "ime", "panel"];
     for (const mode of [K26, K9]) {
-        for (const first of ["area", "keyboard", "ime", "panel"]) {
+        for (const first of names) {
             const parts = withPinyin(mode);
             const { area, keyboard, ime, panel } = parts;
-            area.addEventCb(() => parts[first].lvObjDel(), lv.LV_EVENT_VALUE_CHANGED);
+            // An input method without its panel answers nothing.
+            const alive = () => [
+                ...names.filter((name) => parts[name].getWidth() !== undefined),
+                keyboard.lvImePinyinGetCandNum(ime) !== undefined,
+            ];
+            let aliveAtOnce;
+            area.addEventCb(() => {
+                parts[first].lvObjDel();
+                aliveAtOnce ??= alive();
+            }, lv.LV_EVENT_VALUE_CHANGED);
+            const { x1, y1, x2, y2 } = buttonAreas(keyboard)[2];
             type(keyboard, mode === K9 ? ["mno"] : "n");
-            if (!["keyboard", "ime"].includes(first)) tapButton(keyboard, 2);
+            tap((x1 + x2) >> 1, (y1 + y2) >> 1);
             if (panel.hasFlag(lv.LV_OBJ_FLAG_HIDDEN) === false && panel.getWidth()) parts.pick(1);
             send(panel, lv.LV_EVENT_VALUE_CHANGED);
             ime.setStylePadTop(1, 0);
             keyboard.lvImePinyinClearData(ime);
             run();
-            const alive = Object.keys(parts).filter((name) => parts[name].getWidth?.() !== undefined);
             const dead = first === "ime" ? ["keyboard", "ime", "panel"] : [first];
-            equal(alive, ["area", "keyboard", "ime", "panel"].filter((name) => !dead.includes(name)));
+            const expected = [...names.filter((name) => !dead.includes(name)), !dead.includes("panel")];
+            equal([aliveAtOnce, alive()], [expected, expected], `${first} first, ${mode === K9 ? "9" : "26"} keys`);
             screen.clean();
         }
+    }
+});
+
+test("a deleted input method takes its keyboard along at once, also from a listener", () => {
+    for (const inListener of [false, true]) {
+        const { keyboard, ime } = withPinyin(K26);
+        let facts;
+        const replace = () => {
+            ime.lvObjDel();
+            const second = keyboard.lvImePinyinCreate();
+            keyboard.lvImePinyinSetKeyboard(second);
+            facts = [keyboard.getWidth(), second];
+        };
+        const button = make("Button", [520, 0, 60, 60]);
+        button.lvObjOnClick(replace);
+        inListener ? tap(550, 30) : replace();
+        run(90);
+        equal([facts, keyboard.getWidth()], [[undefined, undefined], undefined], inListener ? "in a listener" : "");
+        screen.clean();
     }
 });
