@@ -23,16 +23,17 @@ constexpr const lv_obj_class_t* kComposites[] = {
 bool freeing = false;
 int awaitingFree = 0;
 
-// What LVGL is freeing at this moment: each top object with all below it, or only what is below it.
+// What LVGL is freeing at this moment: each top object with all below it, or only what is below it. Known by
+// their nodes, since LVGL can give a freed object's address to one that a listener makes before the end.
 struct Teardown {
-    const lv_obj_t* top;
+    Node::Ref top;
     bool withTop;
 };
 std::vector<Teardown> teardowns;
 
 template <class Free>
 void tearDown(lv_obj_t* top, bool withTop, Free free) {
-    teardowns.push_back({top, withTop});
+    teardowns.push_back({Node::of(top), withTop});
     free();
     teardowns.pop_back();
 }
@@ -225,9 +226,13 @@ bool acceptsChildren(const lv_obj_t* parent) {
 }
 
 bool isBeingFreed(const lv_obj_t* object) {
-    return std::ranges::any_of(teardowns, [object](const Teardown& teardown) {
-        return (teardown.withTop || object != teardown.top) && isWithin(object, teardown.top);
-    });
+    for (const lv_obj_t* above = object; above && !teardowns.empty(); above = above->parent) {
+        const Node* node = Node::find(above);
+        for (const Teardown& teardown : teardowns) {
+            if (node && node == teardown.top.get() && (teardown.withTop || above != object)) return true;
+        }
+    }
+    return false;
 }
 
 bool isScreen(const lv_obj_t* object) { return !object->parent && !isLayer(object); }

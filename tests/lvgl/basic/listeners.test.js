@@ -246,6 +246,34 @@ test("a widget that is a screen of its own can be cleaned and deleted from a lis
     }
 });
 
+// LVGL may give a freed object's address to the next one made, and a listener may make it before LVGL's work on
+// the freed one is done.
+test("a widget that a listener makes while others are freed comes out whole, and stays", () => {
+    const cases = [
+        ["deleted", (parent) => [parent, lv.LV_EVENT_CHILD_DELETED], (doomed) => doomed.lvObjDel()],
+        ["cleaned", (parent, doomed) => [doomed.getList(), lv.LV_EVENT_DELETE], (doomed, parent) => parent.clean()],
+    ];
+    const plain = make("Table", [], block(WHITE, [0, 0, 400, 300]));
+    for (const [name, listened, free] of cases) {
+        for (const inListener of [false, true]) {
+            const parent = block(WHITE, [0, 0, 400, 300]);
+            make("Table", [], parent);
+            run();
+            const doomed = make(name === "cleaned" ? "Dropdown" : "Table", [], parent);
+            let made;
+            const [target, code] = listened(parent, doomed);
+            target.addEventCb(() => (made ??= make("Table", [], parent)), code);
+            const trigger = make("Button", [500, 0, 50, 50]);
+            trigger.lvObjOnClick(() => free(doomed, parent));
+            inListener ? send(trigger, CLICKED) : free(doomed, parent);
+            run();
+            const note = `${name}, ${inListener ? "in a listener" : "at the top level"}`;
+            equal([made.getWidth(), made.getHeight()], [plain.getWidth(), plain.getHeight()], note);
+            [parent, trigger].forEach((object) => object.lvObjDel());
+        }
+    }
+});
+
 test("what dies with an object goes for scripts at once with it, inside a listener as at the top level", () => {
     const alive = (object) => object.getWidth() !== undefined;
     const cases = {
