@@ -1,6 +1,7 @@
 #include "lvgl/ui/basic/node.h"
 
 #include "lvgl/ui/basic/event.h"
+#include "lvgl/ui/basic/tree.h"
 
 namespace kelv::ui {
 namespace {
@@ -118,7 +119,8 @@ void Node::objectFreed() {
 
 void EventCallback(lv_event_t* event) {
     // Deletions are announced by the node, and LVGL's menu sends this event to objects that live on.
-    if (event->code != LV_EVENT_DELETE) Node::find(event->current_target)->dispatch(event, event->user_data);
+    if (event->code == LV_EVENT_DELETE || isQuietRemoval(event)) return;
+    Node::find(event->current_target)->dispatch(event, event->user_data);
 }
 
 }  // namespace kelv::ui

@@ -28,12 +28,13 @@ int awaitingFree = 0;
 struct Teardown {
     Node::Ref top;
     bool withTop;
+    const lv_obj_t* quietParent;  // whose listeners hear nothing of it, as they hear nothing of a clean
 };
 std::vector<Teardown> teardowns;
 
 template <class Free>
-void tearDown(lv_obj_t* top, bool withTop, Free free) {
-    teardowns.push_back({Node::of(top), withTop});
+void tearDown(lv_obj_t* top, bool withTop, bool quietly, Free free) {
+    teardowns.push_back({Node::of(top), withTop, quietly ? top->parent : nullptr});
     free();
     teardowns.pop_back();
 }
@@ -125,14 +126,15 @@ bool goesWithAncestor(const lv_obj_t* object) {
 }
 
 // lv_obj_del lays the whole screen out, which is slow among many deletions and unsafe inside another.
-void freeWithoutLayout(lv_obj_t* object) {
+void freeWithoutLayout(lv_obj_t* object, bool quietly = false) {
     lv_obj_t* screen = lv_obj_get_screen(object);
     const bool isItsScreen = screen == object;
     screen->scr_layout_inv = false;
-    tearDown(object, true, [object] { __real_lv_obj_del(object); });
+    tearDown(object, true, quietly, [object] { __real_lv_obj_del(object); });
     if (!isItsScreen) screen->scr_layout_inv = true;
 }
 
+// LVGL's own clean says nothing to the object's listeners, and neither do the deletions that stand in for it.
 void freeDeletedChildren(lv_obj_t* object) {
     if (!Node::isLive(object) || goesWithAncestor(object)) return;
     std::vector<Node::Ref> deleted;
@@ -141,17 +143,17 @@ void freeDeletedChildren(lv_obj_t* object) {
     }
     for (const auto& node : deleted) rehouseGuests(node->remains());
     if (deleted.size() == lv_obj_get_child_cnt(object)) {
-        return tearDown(object, false, [object] { lv_obj_clean(object); });
+        return tearDown(object, false, false, [object] { lv_obj_clean(object); });
     }
     for (const auto& node : deleted) {
-        if (node->remains()) freeWithoutLayout(node->remains());
+        if (node->remains()) freeWithoutLayout(node->remains(), true);
     }
 }
 
 void freeObject(lv_obj_t* object) {
     if (goesWithAncestor(object)) return;
     rehouseGuests(object);
-    tearDown(object, true, [object] { __real_lv_obj_del(object); });
+    tearDown(object, true, false, [object] { __real_lv_obj_del(object); });
 }
 
 void freeWhenIdle(lv_obj_t* object, void (*release)(lv_obj_t*)) {
@@ -233,6 +235,11 @@ bool isBeingFreed(const lv_obj_t* object) {
         }
     }
     return false;
+}
+
+bool isQuietRemoval(const lv_event_t* event) {
+    const bool isRemoval = event->code == LV_EVENT_CHILD_CHANGED || event->code == LV_EVENT_CHILD_DELETED;
+    return isRemoval && !event->param && !teardowns.empty() && teardowns.back().quietParent == event->target;
 }
 
 bool isScreen(const lv_obj_t* object) { return !object->parent && !isLayer(object); }

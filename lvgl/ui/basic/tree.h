@@ -20,6 +20,9 @@ bool acceptsChildren(const lv_obj_t* parent);
 // to handle events.
 bool isBeingFreed(const lv_obj_t* object);
 
+// Whether the event tells of a child freed in a clean, which LVGL makes without a word to the listeners.
+bool isQuietRemoval(const lv_event_t* event);
+
 bool isScreen(const lv_obj_t* object);
 bool isWithin(const lv_obj_t* object, const lv_obj_t* ancestor);
 

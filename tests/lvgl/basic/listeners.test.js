@@ -274,6 +274,29 @@ test("a widget that a listener makes while others are freed comes out whole, and
     }
 });
 
+test("a clean says nothing to the object's listeners, inside a listener as at the top level", () => {
+    const parent = block(WHITE, [0, 0, 100, 100]);
+    const heard = [];
+    for (const code of [lv.LV_EVENT_CHILD_CHANGED, lv.LV_EVENT_CHILD_DELETED]) {
+        parent.addEventCb(() => heard.push(code), code);
+    }
+    const fill = () => [0, 1, 2].map(() => make("Led", [], parent));
+    fill();
+    run();
+    const byFilling = heard.splice(0);
+    parent.clean();
+    run();
+    equal(heard, []);
+    fill();
+    const trigger = make("Button");
+    trigger.lvObjOnClick(() => (parent.clean(), fill()));
+    run();
+    heard.length = 0;
+    send(trigger, CLICKED);
+    run();
+    equal([heard, parent.getChildCnt()], [byFilling, 3]);
+});
+
 test("what dies with an object goes for scripts at once with it, inside a listener as at the top level", () => {
     const alive = (object) => object.getWidth() !== undefined;
     const cases = {
