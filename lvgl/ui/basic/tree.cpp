@@ -28,7 +28,7 @@ int awaitingFree = 0;
 struct Teardown {
     Node::Ref top;
     bool withTop;
-    const lv_obj_t* quietParent;  // whose listeners hear nothing of it, as they hear nothing of a clean
+    const lv_obj_t* quietParent;  // whose listeners heard of it already, or hear nothing, as of a clean
 };
 std::vector<Teardown> teardowns;
 
@@ -150,13 +150,14 @@ void freeDeletedChildren(lv_obj_t* object) {
     }
 }
 
-void freeObject(lv_obj_t* object) {
+void freeObject(lv_obj_t* object, bool quietly = false) {
     if (goesWithAncestor(object)) return;
     rehouseGuests(object);
-    tearDown(object, true, false, [object] { __real_lv_obj_del(object); });
+    tearDown(object, true, quietly, [object] { __real_lv_obj_del(object); });
 }
 
-void freeWhenIdle(lv_obj_t* object, void (*release)(lv_obj_t*)) {
+template <class Release>
+void freeWhenIdle(lv_obj_t* object, Release release) {
     ++awaitingFree;
     whenIdle([node = Node::of(object), release] {
         const Interruption interruption(Interrupted::kUpdate);
@@ -194,6 +195,23 @@ void deleteChildrenUpTo(uint64_t serial, lv_obj_t* object) {
     }
     freeWhenIdle(object, freeDeletedChildren);
     scrollToStart(Node::of(object));
+}
+
+// What LVGL's lv_obj_del tells the parent once the child is freed, and so before it returns.
+void announceRemoval(lv_obj_t* parent) {
+    for (const lv_event_code_t code : {LV_EVENT_CHILD_CHANGED, LV_EVENT_CHILD_DELETED}) {
+        lv_event_t event{};
+        event.target = parent;
+        event.code = code;
+        for (lv_obj_t* above = parent; above && Node::isLive(above);
+             above = lv_obj_has_flag(above, LV_OBJ_FLAG_EVENT_BUBBLE) ? above->parent : nullptr) {
+            event.current_target = above;
+            if (Node* node = Node::find(above)) {
+                node->dispatch(&event, true);
+                node->dispatch(&event, false);
+            }
+        }
+    }
 }
 
 void moveToIndex(lv_obj_t* object, int32_t index) {
@@ -250,11 +268,13 @@ bool isWithin(const lv_obj_t* object, const lv_obj_t* ancestor) {
 
 void deleteObject(lv_obj_t* object) {
     if (isPart(object) || isOnDisplay(object) || !beginDeletion(object)) return;
-    freeWhenIdle(object, freeObject);
-    if (object->parent && freeingMustWait()) {  // the gap closes at once, as it does in lv_obj_del
-        lv_obj_mark_layout_as_dirty(object->parent);
-        lv_obj_update_layout(object->parent);
-    }
+    lv_obj_t* parent = object->parent;
+    if (!parent || !freeingMustWait()) return freeWhenIdle(object, [](lv_obj_t* top) { freeObject(top); });
+    // The gap closes, and the parent hears of it, at once, as in lv_obj_del.
+    freeWhenIdle(object, [](lv_obj_t* top) { freeObject(top, true); });
+    lv_obj_mark_layout_as_dirty(parent);
+    lv_obj_update_layout(parent);
+    announceRemoval(parent);
 }
 
 void deleteChildren(lv_obj_t* object) {
@@ -314,7 +334,7 @@ void __wrap_lv_obj_del(lv_obj_t* object) {
         markDeleted(object);
         freeWithoutLayout(object);
     } else if (beginDeletion(object)) {
-        freeWhenIdle(object, freeObject);
+        freeWhenIdle(object, [](lv_obj_t* top) { freeObject(top); });
     }
 }
 

@@ -20,7 +20,8 @@ bool acceptsChildren(const lv_obj_t* parent);
 // to handle events.
 bool isBeingFreed(const lv_obj_t* object);
 
-// Whether the event tells of a child freed in a clean, which LVGL makes without a word to the listeners.
+// Whether the event tells of a child being freed that the parent's listeners are not to hear of: they heard
+// when it was deleted, or it goes in a clean, of which LVGL tells them nothing.
 bool isQuietRemoval(const lv_event_t* event);
 
 bool isScreen(const lv_obj_t* object);

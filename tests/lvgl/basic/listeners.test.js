@@ -274,6 +274,29 @@ test("a widget that a listener makes while others are freed comes out whole, and
     }
 });
 
+test("a parent hears of a deleted child before the deletion returns, inside a listener as at the top level", () => {
+    for (const inListener of [false, true]) {
+        const parent = block(WHITE, [0, 0, 100, 100]);
+        const children = [0, 1].map(() => make("Led", [], parent));
+        run();
+        const heard = [];
+        for (const [code, name] of [[lv.LV_EVENT_CHILD_CHANGED, "changed"], [lv.LV_EVENT_CHILD_DELETED, "deleted"]]) {
+            parent.addEventCb(() => heard.push(`${name} ${parent.getChildCnt()}`), code);
+        }
+        const free = () => {
+            children.forEach((child) => (child.lvObjDel(), heard.push("returned")));
+            parent.lvObjDel();
+        };
+        const trigger = make("Button", [500, 0, 50, 50]);
+        trigger.lvObjOnClick(free);
+        inListener ? send(trigger, CLICKED) : free();
+        run();
+        const expected = ["changed 1", "deleted 1", "returned", "changed 0", "deleted 0", "returned"];
+        equal(heard, expected, inListener ? "in a listener" : "at the top level");
+        trigger.lvObjDel();
+    }
+});
+
 test("a clean says nothing to the object's listeners, inside a listener as at the top level", () => {
     const parent = block(WHITE, [0, 0, 100, 100]);
     const heard = [];
