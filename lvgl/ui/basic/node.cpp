@@ -90,13 +90,17 @@ void Node::dispatch(lv_event_t* event, bool beforeWidget) {
     }
 }
 
+void Node::dispatchAround(lv_event_t* event) {
+    dispatch(event, true);
+    dispatch(event, false);
+}
+
 void Node::announceDeletion() {
     if (std::exchange(announced_, true) || !live_) return;
     lv_event_t event{};
     event.target = event.current_target = live_;
     event.code = LV_EVENT_DELETE;
-    dispatch(&event, true);
-    dispatch(&event, false);
+    dispatchAround(&event);
 }
 
 void Node::markDeleted() {

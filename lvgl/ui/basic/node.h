@@ -60,6 +60,8 @@ public:
     // Those of `owner` that have this callback, or all of them.
     void removeListeners(const BasicComponent* owner, const script::View* callback = nullptr);
     void dispatch(lv_event_t* event, bool beforeWidget);
+    // To the listeners of both phases, for an event that the module sends in LVGL's place.
+    void dispatchAround(lv_event_t* event);
 
     // The three steps of a deletion.
     void announceDeletion();

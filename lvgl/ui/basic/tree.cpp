@@ -206,10 +206,7 @@ void announceRemoval(lv_obj_t* parent) {
         for (lv_obj_t* above = parent; above && Node::isLive(above);
              above = lv_obj_has_flag(above, LV_OBJ_FLAG_EVENT_BUBBLE) ? above->parent : nullptr) {
             event.current_target = above;
-            if (Node* node = Node::find(above)) {
-                node->dispatch(&event, true);
-                node->dispatch(&event, false);
-            }
+            if (Node* node = Node::find(above)) node->dispatchAround(&event);
         }
     }
 }
