@@ -154,6 +154,35 @@ test("a listener for a new page can refill it, and sees its own changes at once"
     }
 });
 
+// Laying out an object that is as wide as its content puts its scroll back in place, which ends a running
+// scroll animation. The first tab and every tile lay out the screen, so a listener of the scroll's own step can
+// end it there.
+test("a page added in a scroll's last step ends that scroll as it steps", () => {
+    const content = 536872913;  // LV_SIZE_CONTENT
+    const tabview = make("Tabview", [400, 0, 300, 200]);
+    const tileview = make("Tileview", [400, 300, 300, 200]);
+    for (const [name, addPage] of [
+        ["a tab", () => tabview.lvTabviewAddTab("One")],
+        ["a tile", () => tileview.lvTileviewAddTile(1, 0, lv.LV_DIR_ALL)],
+    ]) {
+        const box = make("BasicComponent", [0, 0, 100, 200]);
+        make("BasicComponent", [0, 0, 50, 600], box);
+        box.lvObjSetWidth(content);
+        let added = false;
+        box.addEventCb(() => {
+            if (box.getScrollTop() !== 300 || added) return;
+            added = true;
+            make("BasicComponent", [], box);
+            addPage();
+        }, lv.LV_EVENT_SCROLL, null);
+        box.scrollToY(300, lv.LV_ANIM_ON);
+        run(1200);
+        equal([added, box.getScrollTop(), box.getChildCnt()], [true, 300, 2], name);
+        box.lvObjDel();
+    }
+    equal([tabview.lvTabviewGetContent().getChildCnt(), tileview.getChildCnt()], [1, 1]);
+});
+
 test("the demonstration is a tile view of its own on the screen, which leads to a list", () => {
     const view = make("Tileview", [400, 0, 100, 100]);
     view.lvTileviewTest();
