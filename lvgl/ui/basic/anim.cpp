@@ -4,55 +4,22 @@
 namespace kelv::ui {
 namespace {
 
-// What a running animation points at. LVGL's timer uses an animation's record after each step, so a start or
-// a stop from inside such a step reaches LVGL only once LVGL is off the stack, and this may outlive its
-// record.
+// What a running animation points at.
 struct Animator {
-    // What calls the callback next: LVGL's timer, or lv_anim_start, which takes the first step at once.
-    enum class Next { kTimer, kFirstStep, kSeenFirstStep };
-
     script::Kept execCb;
     script::Kept var;
-    // Neither first: LVGL takes a variable at a template's address for the animation itself.
-    lv_anim_t anim;     // what the setters change
-    lv_anim_t started;  // as it was when last started, since a start from inside a step waits
-    bool running = false;
-    bool stale = false;      // LVGL's record is out of line with `running` and `started`
-    bool tookFirst = false;  // the script has seen the first step of `started` already
-    Next next = Next::kTimer;
-    int timerSteps = 0;  // how many of the timer's steps are in progress
-    bool awaitsIdle = false;
+    // Not first: LVGL takes a variable at a template's address for the animation itself.
+    lv_anim_t anim;  // what the setters change, and what a start copies
 };
 
-void takeStep(const Animator& animator, int32_t value) {
+void animExecCb(void* variable, int32_t value) {
+    const auto& animator = *static_cast<const Animator*>(variable);
     const Scope scope;
     const Value var = animator.var ? animator.var.get() : Value(mainCtx, JS_NULL);
     callScript(animator.execCb, {var.raw(), JS_NewInt32(mainCtx, value)});
 }
 
-void animExecCb(void* variable, int32_t value) {
-    auto& animator = *static_cast<Animator*>(variable);
-    const Animator::Next caller = std::exchange(animator.next, Animator::Next::kTimer);
-    if (!animator.running || caller == Animator::Next::kSeenFirstStep) return;
-    if (caller == Animator::Next::kFirstStep) return takeStep(animator, value);
-    ++animator.timerSteps;
-    takeStep(animator, value);
-    --animator.timerSteps;
-}
-
-// Brings LVGL in line with `running` and `started`.
-void apply(Animator& animator) {
-    if (!runtime.running) return;
-    animator.stale = false;
-    const bool tookFirst = std::exchange(animator.tookFirst, false);
-    lv_anim_del(&animator, animExecCb);
-    if (!animator.running) return;
-    // Safe from inside the first step too: lv_anim_start no longer touches its record once it has made that.
-    animator.next = tookFirst ? Animator::Next::kSeenFirstStep : Animator::Next::kFirstStep;
-    lv_anim_start(&animator.started);  // takes the first step at once
-    animator.next = Animator::Next::kTimer;
-}
-
+// LVGL frees the record of an animation that is stopped inside its own step once that step has returned.
 struct Anim final : Record {
     static constexpr JSClassID& kClassId = NativeAnimClassId;
 
@@ -62,36 +29,19 @@ struct Anim final : Record {
         lv_anim_set_exec_cb(&animator->anim, animExecCb);
     }
 
-    ~Anim() override {
-        if (std::exchange(animator->running, false)) applyWhenIdle();
-    }
+    ~Anim() override { stop(); }
 
-    // Without a callback there would be nothing to see, and no way to stop it.
+    // Without a callback there would be nothing to see, and no way to stop it. LVGL takes the first step.
     void start() {
-        animator->started = animator->anim;
-        animator->tookFirst = false;
-        setRunning(bool(animator->execCb));
-        if (!animator->running || !animator->timerSteps) return;
-        // The record waits for the timer's step to end, but the first step belongs to the call.
-        animator->tookFirst = true;
-        takeStep(*animator, animator->started.start_value);
+        stop();
+        if (runtime.running && animator->execCb) lv_anim_start(&animator->anim);
     }
 
-    void setRunning(bool running) {
-        animator->running = running;
-        animator->timerSteps ? applyWhenIdle() : apply(*animator);
+    void stop() {
+        if (runtime.running) lv_anim_del(animator.get(), animExecCb);
     }
 
-    void applyWhenIdle() const {
-        animator->stale = true;
-        if (std::exchange(animator->awaitsIdle, true)) return;
-        whenIdle([animator = animator] {
-            animator->awaitsIdle = false;
-            if (animator->stale) apply(*animator);
-        });
-    }
-
-    const std::shared_ptr<Animator> animator = std::make_shared<Animator>();
+    const std::unique_ptr<Animator> animator = std::make_unique<Animator>();
 };
 
 template <auto set, class... Parameters>
@@ -113,7 +63,7 @@ void lvAnimSetPathCb(Anim& self, const char* name) {
 
 void lvAnimStart(Anim& self) { self.start(); }
 
-void lvAnimDel(Anim& self) { self.setRunning(false); }
+void lvAnimDel(Anim& self) { self.stop(); }
 
 constexpr Method kMethods[] = {
     method<forward<lv_anim_set_values, int32_t, int32_t>, kChecked>("lvAnimSetValues", 2),
