@@ -3,6 +3,8 @@
 #include <kelv/common.h>
 #include <kelv/owners.h>
 
+#include <optional>
+
 #include "imaging/failure.h"
 #include "imaging/g2d/soc_g2d.h"
 
@@ -96,16 +98,23 @@ int g2d_oneshot_process(const g2d_channel_param& param, kelv_frame* in, kelv_fra
     return context ? soc_g2d_context_exec(context.get()) : -1;
 }
 
-// Of the size that the request gives by itself, unless another is named.
-Frame createOutput(const g2d_channel_param& param, const kelv_frame& in, const Size* size = nullptr) {
-    return g2d_api_handle->frames.create(size ? *size : transformedSize(param, {in.width, in.height}),
-                                         in.pixfmt);
+// Of the size that the request gives by itself, unless another is named; or none, when the request would
+// refuse the input or that size. A frame can be large, and the application's to make: it is not made in vain.
+std::optional<Size> outputSize(const g2d_channel_param& param, const kelv_frame& in,
+                               const Size* size = nullptr) {
+    const Size out = size ? *size : transformedSize(param, {in.width, in.height});
+    if (soc_g2d_check_request(param, in, out)) return out;
+    return std::nullopt;
 }
+
+Frame createOutput(Size size, const kelv_frame& in) { return g2d_api_handle->frames.create(size, in.pixfmt); }
 
 int processIntoNewFrame(const g2d_channel_param& param, kelv_frame* in, kelv_frame** out,
                         const Size* size = nullptr) {
     if (!g2d_api_handle || !in || !out) return -1;
-    Frame frame = createOutput(param, *in, size);
+    const std::optional<Size> outSize = outputSize(param, *in, size);
+    if (!outSize) return -1;
+    Frame frame = createOutput(*outSize, *in);
     if (g2d_oneshot_process(param, in, frame.get()) < 0) return -1;
     *out = frame.release();
     return 0;
@@ -171,7 +180,9 @@ int kelv_drv_g2d_copy(kelv_frame* in, kelv_frame** out, const g2d_roi* roi) {
     if (!isUp(__func__)) return -1;
     if (!in || !out) return FAIL("[kelv_drv_g2d] invalid param\n");
     const g2d_channel_param param = copying(roi);
-    Frame frame = createOutput(param, *in);
+    const std::optional<Size> size = outputSize(param, *in);
+    if (!size) return -1;
+    Frame frame = createOutput(*size, *in);
     if (!frame) return FAIL("[kelv_drv_g2d] create output frame failed\n");
     const Context context = createContext(__func__, param, in, frame.get());
     if (!context) return -1;

@@ -185,14 +185,19 @@ int hal_g2d_deinit() {
     return 0;
 }
 
+bool hal_g2d_framebuffer_fits(const kelv_frame& frame, const g2d_roi& roi) {
+    if (frame.pixfmt != KELV_FRAME_PIXFMT_NV12)
+        return FAIL("[hal_g2d] pixfmt %d not supported\n", frame.pixfmt);
+    if (!fits(roi.x, roi.width, frame.width) || !fits(roi.y, roi.height, frame.height))
+        return FAIL("[hal_g2d] roi w, h must be less than frame w, h\n");
+    return true;
+}
+
 int hal_g2d_framebuffer_bind(const kelv_frame* frame, const g2d_roi* roi, uint32_t* fb) {
     if (!g2d_handle) return FAIL("[hal_g2d] handle is NULL\n");
     if (!frame) return FAIL("[hal_g2d] frame is NULL\n");
-    if (frame->pixfmt != KELV_FRAME_PIXFMT_NV12)
-        return FAIL("[hal_g2d] pixfmt %d not supported\n", frame->pixfmt);
     if (!roi) return FAIL("[hal_g2d] roi is NULL\n");
-    if (!fits(roi->x, roi->width, frame->width) || !fits(roi->y, roi->height, frame->height))
-        return FAIL("[hal_g2d] roi w, h must be less than frame w, h\n");
+    if (!hal_g2d_framebuffer_fits(*frame, *roi)) return -1;
     if (!fb) return FAIL("[hal_g2d] fb is NULL\n");
 
     auto made = newNode<g2d_fb_node>();

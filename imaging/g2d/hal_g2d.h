@@ -23,6 +23,8 @@ int hal_g2d_init(const char* devpath);
 // Refuses while a framebuffer is bound.
 int hal_g2d_deinit();
 
+// Whether a framebuffer can be bound on that part of the frame, as far as their sizes and format tell.
+bool hal_g2d_framebuffer_fits(const kelv_frame& frame, const g2d_roi& roi);
 int hal_g2d_framebuffer_bind(const kelv_frame* frame, const g2d_roi* roi, uint32_t* fb);
 int hal_g2d_framebuffer_unbind(uint32_t fb);
 

@@ -77,24 +77,35 @@ uint32_t g2d_transform_code(const g2d_channel_param& param) {
     return kCodes[rotates ? param.rota_mode + 1 : 0][flips ? param.flip_mode + 1 : 0];
 }
 
-bool isEven(const kelv_frame* frame) { return !frame || (frame->width | frame->height) % 2 == 0; }
+std::optional<Size> sizeOf(const kelv_frame* frame) {
+    if (!frame) return std::nullopt;
+    return Size{frame->width, frame->height};
+}
 
-bool g2d_check_alignment(const g2d_channel_param& param) {
+// The sizes of the input and output frames, either of which may be missing.
+bool g2d_check_alignment(const g2d_channel_param& param, std::optional<Size> in, std::optional<Size> out) {
     const g2d_roi& roi = param.crop_roi;
     if (param.crop_en && (roi.x | roi.y) % 16)
         return FAIL("[soc_g2d] crop roi x(%d) or y(%d) must be 16 aligned\n", roi.x, roi.y);
     if (param.crop_en && (roi.width | roi.height) % 16)
         return FAIL("[soc_g2d] crop roi w(%d) or h(%d) must be 16 aligned\n", roi.width, roi.height);
-    for (const auto& [name, frame] : {std::pair("iframe", param.iframe), std::pair("oframe", param.oframe)}) {
-        if (!isEven(frame))
-            return FAIL("[soc_g2d] %s size(%ux%u) must be at least 2 aligned\n", name, frame->width,
-                        frame->height);
+    for (const auto& [name, size] : {std::pair("iframe", in), std::pair("oframe", out)}) {
+        if (size && (size->width | size->height) % 2)
+            return FAIL("[soc_g2d] %s size(%ux%u) must be at least 2 aligned\n", name, size->width,
+                        size->height);
     }
     return true;
 }
 
-Framebuffer g2d_bind_frame(const kelv_frame& frame, const g2d_roi* part) {
-    g2d_roi roi = part ? *part : g2d_roi{0, 0, 0, 0, frame.width, frame.height};
+g2d_roi wholeOf(const kelv_frame& frame) { return {0, 0, 0, 0, frame.width, frame.height}; }
+
+// What the input frame gives of itself.
+g2d_roi sourceRegion(const g2d_channel_param& param, const kelv_frame& frame) {
+    return param.crop_en ? param.crop_roi : wholeOf(frame);
+}
+
+Framebuffer g2d_bind_frame(const kelv_frame& frame, const g2d_roi& part) {
+    g2d_roi roi = part;
     roi.right = roi.x + roi.width;
     roi.bottom = roi.y + roi.height;
     uint32_t id = 0;
@@ -119,7 +130,7 @@ bool g2d_setup_pipeline(soc_g2d_context& context) {
 
     Frame frame = g2d_handle->create(transformed, KELV_FRAME_PIXFMT_NV12);
     if (!frame) return FAIL("[soc_g2d] create tmp frame failed\n");
-    context.temporary = g2d_bind_frame(*frame, nullptr);
+    context.temporary = g2d_bind_frame(*frame, wholeOf(*frame));
     if (!context.temporary) return FAIL("[soc_g2d] bind tmp framebuffer failed\n");
     context.temporaryFrame = std::move(frame);
     context.pipeline = Pipeline::transformThenScale;
@@ -139,7 +150,7 @@ bool bind(const char* caller, soc_g2d_context& context, Side side, kelv_frame* f
     // Imports are known by address, and another frame may lie where the old one did: so the old one goes
     // first. A frame that is bound again keeps its imports.
     if (frame != bound) framebuffer = {};
-    framebuffer = g2d_bind_frame(*frame, isSource && param.crop_en ? &param.crop_roi : nullptr);
+    framebuffer = g2d_bind_frame(*frame, isSource ? sourceRegion(param, *frame) : wholeOf(*frame));
     if (!framebuffer)
         return FAIL_IN(caller, "[soc_g2d] bind %s framebuffer failed\n", isSource ? "src" : "dst");
     bound = frame;
@@ -187,10 +198,15 @@ int soc_g2d_deinit() {
     return 0;
 }
 
+bool soc_g2d_check_request(const g2d_channel_param& param, const kelv_frame& in, Size out) {
+    return g2d_check_alignment(param, sizeOf(&in), out) &&
+           hal_g2d_framebuffer_fits(in, sourceRegion(param, in));
+}
+
 soc_g2d_context* soc_g2d_ctx_create(const g2d_channel_param* param) {
     if (!g2d_handle) return FAIL("[soc_g2d] g2d_handle not exists\n");
     if (!param) return FAIL("[soc_g2d] invalid param\n");
-    if (!g2d_check_alignment(*param)) return nullptr;
+    if (!g2d_check_alignment(*param, sizeOf(param->iframe), sizeOf(param->oframe))) return nullptr;
 
     std::unique_ptr<soc_g2d_context> context(new (std::nothrow) soc_g2d_context);
     if (!context) return FAIL("[soc_g2d] malloc context failed\n");

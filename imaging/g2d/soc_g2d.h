@@ -40,6 +40,9 @@ struct soc_g2d_context;
 int soc_g2d_init(const init_param* param);
 int soc_g2d_deinit();
 
+// Whether a context of `param` would take `in` as its input, and an output frame of that size: what a new
+// output would be refused for is told before it is made.
+bool soc_g2d_check_request(const g2d_channel_param& param, const kelv_frame& in, Size out);
 soc_g2d_context* soc_g2d_ctx_create(const g2d_channel_param* param);
 void soc_g2d_context_destroy(soc_g2d_context* context);
 

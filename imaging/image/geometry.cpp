@@ -101,11 +101,18 @@ libyuv::FilterMode chromaFilter(libyuv::FilterMode filter, const Plane& from, co
     return faulty ? libyuv::kFilterBilinear : filter;
 }
 
-// The two steps of libyuv's NV12Scale.
+// Checked before the new image is made, which can be large.
+bool isScalable(const char* caller, const drv_image& from, int width, int height) {
+    const uint32_t longest = std::max({from.width, from.height, uint32_t(width), uint32_t(height)});
+    if (longest <= kLongestScaledSide) return true;
+    return FAIL_IN(caller, "cannot scale %u x %u to %d x %d: a side of %u is longer than %d pixels\n",
+                   from.width, from.height, width, height, longest, kLongestScaledSide);
+}
+
+// The two steps of libyuv's NV12Scale, between images of scalable sizes.
 bool scale(const drv_image& from, const drv_image& to, uint32_t filter) {
     const auto mode = static_cast<libyuv::FilterMode>(std::min<uint32_t>(filter, libyuv::kFilterBox));
     const Plane y = luma(from), uv = chroma(from), toY = luma(to), toUv = chroma(to);
-    if (std::max({y.width, y.height, toY.width, toY.height}) > kLongestScaledSide) return false;
     libyuv::ScalePlane(y.data, y.stride, y.width, y.height, toY.data, toY.stride, toY.width, toY.height,
                        mode);
     if (uv.empty() || toUv.empty()) {
@@ -156,13 +163,13 @@ drv_image* cut(const char* caller, const drv_image* image, uint32_t type, Point 
     const char* name = type == KELV_IMAGE_NV12 ? "yuv420sp_cut" : "yuv420p_cut";
     if (!image || origin.x >= image->width || origin.y >= image->height)
         return FAIL_IN(caller, "%s param err\n", name);
-    Image result = createImage(caller, type, std::min(width, image->width - origin.x),
-                               std::min(height, image->height - origin.y));
-    if (!result) return nullptr;
     if (!hasPlanes(*image, type)) {
         (void)FAIL_IN(name, "param err\n");
         return FAIL_IN(caller, "%s failed\n", name);
     }
+    Image result = createImage(caller, type, std::min(width, image->width - origin.x),
+                               std::min(height, image->height - origin.y));
+    if (!result) return nullptr;
     for (int index = 0; index < planeCount(type); ++index) {
         const Plane to = planeOf(*result, type, index);
         copy(window(planeOf(*image, type, index), origin, to), to);
@@ -188,6 +195,7 @@ drv_image* kelv_drv_image_process_yuv420sp_cut(const drv_image* image, uint32_t 
 drv_image* kelv_drv_image_resize_resolution(const drv_image* image, int width, int height, uint32_t filter) {
     if (!image || width < 1 || height < 1 || !hasPlanes(*image, KELV_IMAGE_NV12))
         return FAIL("invalid param\n");
+    if (!isScalable(__func__, *image, width, height)) return nullptr;
     Image result = createImage(__func__, KELV_IMAGE_NV12, width, height);
     if (result && !scale(*image, *result, filter)) return FAIL("downsample picture error\n");
     return result.release();

@@ -13,9 +13,9 @@ namespace kelv::imaging {
 // Up to here, every size and offset within an image or its RGB form fits an int, which is what libyuv takes.
 inline constexpr uint32_t kMaxPixels = 1 << 28;
 
-// The one rule for the size of an image.
+// The one rule for the size of an image. It divides, as a product of two sides of 2^32 would wrap to 0.
 inline bool isUsableSize(uint64_t width, uint64_t height) {
-    return width > 0 && height > 0 && width * height <= kMaxPixels;
+    return width > 0 && height > 0 && width <= kMaxPixels && height <= kMaxPixels / width;
 }
 
 inline constexpr uint8_t kNeutralChroma = 128;

@@ -12,6 +12,10 @@ namespace {
 constexpr char kVersion[] = "1.6.38";
 constexpr uint32_t kTooTall = 1 << 30;
 
+// libpng refuses a side of more than a million pixels unless told otherwise. Up to its own greatest side,
+// our rule for the size of an image decides instead, as it does for the other formats.
+void liftSideLimits(png_structp png) { png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX); }
+
 struct png_read_state {
     const uint8_t* data;
     uint32_t length;
@@ -46,6 +50,7 @@ struct Reader {
     void readHeader() {
         // No ancillary chunk but tRNS bears on the pixels, and compressed ones can swell to gigabytes.
         png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+        liftSideLimits(png);
         png_read_info(png, info);
     }
 
@@ -100,6 +105,7 @@ struct Writer {
     void write(const uint8_t* rgb, uint32_t width, uint32_t height, int quality) {
         if (height >= kTooTall) png_error(png, "Image is too tall to process in memory");
         png_set_compression_level(png, compressionLevel(quality));
+        liftSideLimits(png);
         png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         if (!isUsableSize(width, height)) png_error(png, "Image is too large to process in memory");

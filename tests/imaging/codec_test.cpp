@@ -303,6 +303,27 @@ TEST_F(Codec, PngReadsEveryColourFormButGrey) {
     for (const int channels : {1, 2}) expectRefusal(writePicture(gradient(4, 4, channels), kPng), "");
 }
 
+// libpng's own limit is a million pixels a side; the library's rule, 2^28 pixels, decides instead.
+TEST_F(Codec, PngTakesASideOfMoreThanAMillionPixels) {
+    const Picture rgb = gradient(1000002, 2);
+    const Bytes png = output([&](auto... out) {
+        return kelv_drv_image_process_rgb888_to_png_data(rgb.pixels.data(), rgb.width, rgb.height, out...,
+                                                         90);
+    });
+    EXPECT_EQ(readPicture(png), rgb);
+    expectToRead(png, rgb);
+
+    const Image image = imageOf(rgb);
+    Picture expected{rgb.width, rgb.height, 3, Bytes(rgb.pixels.size())};
+    rgbConversion(kNv12).toPacked(image.get(), expected.pixels.data());
+    EXPECT_EQ(readPicture(writeData(image.get(), kNv12, kPng)), expected);
+
+    const Bytes small = writePicture(gradient(4, 4), kPng);
+    expectRefusal(claiming(small, 1u << 29, 1), "picture of 536870912 x 1 is larger than 268435456 pixels\n");
+    expectRefusal(claiming(small, 2, 1u << 28), "picture of 2 x 268435456 is larger than 268435456 pixels\n");
+    expectRefusal(claiming(small, 1000002, 4), "Not enough image data");
+}
+
 TEST_F(Codec, PngQualityPicksTheCompressionLevel) {
     const Picture picture = gradient(64, 64);
     // The stream's header tells levels 0 and 1, 2 to 5, 6 (the default) and 7 to 9 apart.

@@ -118,6 +118,24 @@ TEST_F(Convert, OddSizesGrowBlackEdgesOneWayAndBorrowChromaTheOther) {
     }
 }
 
+// Padded, each side is 2^32, and the product of the two is 2^64: 0 in 64 bits. The size is refused before
+// anything is made or copied.
+TEST_F(Convert, RefusesSidesWhosePaddedProductWraps) {
+    const Bytes pixels(3 * 4 * 4, 7);
+    const int framesMade = sim::callCount("kelv_drv_memory_frame_create");
+    for (const Conversion& conversion : kConversions) {
+        const std::string function = std::string("kelv_drv_image_process_") + conversion.packed + "_to_" +
+                                     conversion.yuv + "_image()|\033[0;31merror\033[0m: ";
+        EXPECT_FAILS(conversion.fromPacked(pixels.data(), UINT32_MAX, UINT32_MAX),
+                     "rgb888_even_pad()|\033[0;31merror\033[0m: rgb888_even_pad param err\n");
+        EXPECT_FAILS(conversion.fromPacked(pixels.data(), UINT32_MAX, UINT32_MAX),
+                     function + "rgb888_even_pad failed\n");
+        EXPECT_FAILS(conversion.fromPacked(pixels.data(), UINT32_MAX, UINT32_MAX - 1),
+                     function + "rgb888_even_pad failed\n");
+    }
+    EXPECT_EQ(sim::callCount("kelv_drv_memory_frame_create"), framesMade);
+}
+
 TEST_F(Convert, RefusesWhatItCannotConvert) {
     for (const Conversion& conversion : kConversions) {
         const std::string yuv = conversion.yuv, packed = conversion.packed;
@@ -134,6 +152,7 @@ TEST_F(Convert, RefusesWhatItCannotConvert) {
         EXPECT_FAILS(conversion.fromPacked(nullptr, 2, 2), packed + "_to_" + yuv + "_image failed\n");
         EXPECT_FAILS(conversion.fromPacked(pixels.data(), 2, 0), packed + "_to_" + yuv + "_image failed\n");
         EXPECT_FAILS(conversion.fromPacked(pixels.data(), UINT32_MAX, 1), "rgb888_even_pad failed\n");
+        EXPECT_FAILS(conversion.fromPacked(pixels.data(), 1, UINT32_MAX), "rgb888_even_pad failed\n");
         EXPECT_FAILS(conversion.fromPacked(pixels.data(), 65536, 65536), "rgb888_even_pad failed\n");
         EXPECT_FAILS(conversion.fromPacked(pixels.data(), 16383, 16385), "rgb888_even_pad failed\n");
         sim::failCall("kelv_drv_memory_frame_create");

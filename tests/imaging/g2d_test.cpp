@@ -267,10 +267,17 @@ TEST_P(G2d, RefusesBadFramesAndRegions) {
         {roi(48, 0, 32, 32), "roi w, h must be less than frame w, h\n"},
         {roi(-16, 0, 32, 32), "roi w, h must be less than frame w, h\n"},
         {roi(0, -16, 32, 32), "roi w, h must be less than frame w, h\n"},
+        {roi(0, 0, 16384, 16384), "roi w, h must be less than frame w, h\n"},
     };
     kelv_frame* made = nullptr;
-    for (const auto& region : regions)
+    for (const auto& region : regions) {
         EXPECT_FAILS(kelv_drv_g2d_crop(in, &made, &region.first), region.second);
+        EXPECT_FAILS(kelv_drv_g2d_copy(in, &made, &region.first), region.second);
+    }
+    const Frame planar(noiseImage(16, 16, KELV_IMAGE_I420));
+    EXPECT_FAILS(kelv_drv_g2d_rota(planar, &made, 0), "pixfmt 11 not supported\n");
+    EXPECT_FAILS(kelv_drv_g2d_scal(in, &made, 33, 32), "oframe size(33x32) must be at least 2 aligned\n");
+    EXPECT_EQ(framesMade, 0);  // no frame was made only to be refused
     EXPECT_FAILS(kelv_drv_g2d_scal_to(in, Frame(721, 480)),
                  "oframe size(721x480) must be at least 2 aligned\n");
     EXPECT_FAILS(kelv_drv_g2d_scal_to(Frame(4, 3), out), "iframe size(4x3) must be at least 2 aligned\n");

@@ -137,6 +137,21 @@ TEST_F(Geometry, TakesARecordWhosePlaneSizesWereLeftOut) {
     EXPECT_EQ(take(mirror(&byHand)), mirrored(gridsOf(image.get())));
 }
 
+// 32768 x 4096 would be three quarters of the contiguous memory.
+TEST_F(Geometry, ResizingRefusesALongSideBeforeMakingTheImage) {
+    const Image small = noiseImage(8, 6), wide = noiseImage(40000, 2);
+    const int framesMade = sim::callCount("kelv_drv_memory_frame_create");
+    EXPECT_FAILS(
+        resize(small.get(), 32768, 4096, KELV_FILTER_BILINEAR),
+        "kelv_drv_image_resize_resolution()|\033[0;31merror\033[0m: cannot scale 8 x 6 to 32768 x 4096: "
+        "a side of 32768 is longer than 32767 pixels\n");
+    EXPECT_FAILS(resize(small.get(), 4096, 32768, KELV_FILTER_BOX), "a side of 32768 is longer than 32767");
+    EXPECT_FAILS(resize(wide.get(), 2, 2, KELV_FILTER_NONE),
+                 "cannot scale 40000 x 2 to 2 x 2: a side of 40000 is longer than 32767 pixels\n");
+    EXPECT_EQ(sim::callCount("kelv_drv_memory_frame_create"), framesMade);
+    EXPECT_EQ(take(resize(small.get(), 32767, 2, KELV_FILTER_BILINEAR)).at(0).width, 32767);
+}
+
 TEST_F(Geometry, RefusesBadArguments) {
     const Image owner = noiseImage(8, 6);
     const drv_image* image = owner.get();
@@ -152,8 +167,8 @@ TEST_F(Geometry, RefusesBadArguments) {
     EXPECT_FAILS(cut(image, 0, 0, 0, 2), "image_process_image_create failed\n");
     EXPECT_FAILS(cutPlanar(image, 0, 0, 2, 2), "yuv420p_cut failed\n");
     EXPECT_FAILS(resize(image, -1, 2, 0), "invalid param\n");
-    EXPECT_FAILS(resize(image, 1 << 16, 1 << 16, 0), "image_process_image_create failed\n");
-    EXPECT_FAILS(resize(image, 40000, 2, 0), "downsample picture error\n");
+    EXPECT_FAILS(resize(image, 1 << 16, 1 << 16, 0), "a side of 65536 is longer than 32767 pixels\n");
+    EXPECT_FAILS(resize(image, 40000, 2, 0), "a side of 40000 is longer than 32767 pixels\n");
     EXPECT_FAILS(mirror(nullptr), "invalid param\n");
     EXPECT_FAILS(rotate(nullptr, 90), "param err: src_image is NULL\n");
     EXPECT_FAILS(rotate(&empty, 45), "invalid image size: width=0, height=6\n");
@@ -163,10 +178,12 @@ TEST_F(Geometry, RefusesBadArguments) {
     EXPECT_FAILS(fill(image, {5, 0, 8, 6}), "invalid fill mode: 5\n");
     EXPECT_FAILS(fill(image, {0, 0, UINT32_MAX, UINT32_MAX}), "image_process_image_create failed\n");
     for (const drv_image* unsound : {&overstated, &wrapping, &hollow}) {
+        const int framesMade = sim::callCount("kelv_drv_memory_frame_create");
         EXPECT_FAILS(cut(unsound, 0, 0, 2, 2), "yuv420sp_cut failed\n");
         EXPECT_FAILS(resize(unsound, 2, 2, 0), "invalid param\n");
         EXPECT_FAILS(mirror(unsound), "invalid image size");
         EXPECT_FAILS(fill(unsound, {0, 0, 8, 8}), "invalid dest size: width=8, height=8\n");
+        EXPECT_EQ(sim::callCount("kelv_drv_memory_frame_create"), framesMade);  // nothing made to be refused
     }
     sim::failCall("kelv_drv_memory_virt2phys", 1, 1);
     EXPECT_FAILS(mirror(image),
