@@ -13,7 +13,8 @@ target_compile_options(lvgl PRIVATE -funswitch-loops)  # its rotation tests a fl
 target_link_libraries(lvgl PRIVATE PkgConfig::freetype2)
 kelv_hide_symbols(lvgl)
 
-# It reads some local variables that it has not set, such as a text cursor's position.
+# The patches mend its reads of local variables that it has not set, wherever scripts were seen to reach them, so that
+# a compiler without this flag draws the same; the flag makes any read that is left the same in every run.
 include(CheckCCompilerFlag)
 check_c_compiler_flag(-ftrivial-auto-var-init=zero KELV_CAN_ZERO_LOCALS)
 if(KELV_CAN_ZERO_LOCALS)

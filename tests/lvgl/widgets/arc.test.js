@@ -37,6 +37,29 @@ test("an arc shows its angles, its rotation and its value", () => {
     equal(["Value", "MinValue", "MaxValue", "Mode"].map((name) => arc[`lvArcGet${name}`]()), [-100, -100, 100, 2]);
 });
 
+// Turned more than twice round, the part that a new angle uncovers lies in no quarter that LVGL knows.
+test("an arc turned more than twice round redraws where its start moves", () => {
+    const arc = round("Arc");
+    const ring = () => {
+        run();
+        const pixels = [];
+        for (let y = 100; y < 300; y += 2) for (let x = 100; x < 300; x += 2) pixels.push(pixel(x, y));
+        return pixels;
+    };
+    arc.lvArcSetBgAngles(0, 360);
+    arc.lvArcSetRotation(2 * 360 + 280);
+    arc.lvArcSetAngles(200, 240);
+    run();
+    // The indicator runs from 120 or 130 degrees to 160.
+    for (const [start, litAt125] of [[210, false], [200, true]]) {
+        arc.lvArcSetStartAngle(start);
+        const drawn = ring();
+        equal(pixel(146, 277) === THEME_BLUE, litAt125, `start ${start}`);
+        arc.invalidate();
+        equal(drawn, ring(), `start ${start}`);
+    }
+});
+
 test("an arc follows the finger at its change rate, and refuses an empty range", () => {
     const arc = round("Arc");
     arc.lvArcSetValue(0);

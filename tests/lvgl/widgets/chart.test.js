@@ -103,6 +103,19 @@ test("cursors are named by their order, and leave with their series", () => {
     equal(colorsAt([200, 180], [280, 120]), [WHITE, BLUE]);
 });
 
+// LVGL gave a point no x on a chart of no type, or of one that it does not know, and so no place to a cursor on it.
+test("a cursor on a point of a chart of no known type stands at its left edge", () => {
+    for (const type of [lv.LV_CHART_TYPE_NONE, lv.LV_CHART_TYPE_SCATTER + 1]) {
+        const chart = bareChart(3, type);
+        const series = addSeries(chart, 0, [50, 50, 50]);
+        chart.lvChartAddCursor(opaque(RED), lv.LV_DIR_VER);
+        chart.lvChartSetCursorPoint({}, series, 1);
+        const [line, everywhere] = [[100, 100, 4, 100], [0, 0, 800, 400]].map((area) => countPixels(RED, area));
+        equal([line, everywhere], [110, 110], `type ${type}`);
+        chart.lvObjDel();
+    }
+});
+
 test("ticks have their major and minor lengths and counts", () => {
     const chart = bareChart(3);
     const ticksAt = (x) => 110 - countPixels(WHITE, [x, 95, 1, 110]);

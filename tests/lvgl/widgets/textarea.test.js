@@ -79,6 +79,16 @@ test("the placeholder, the alignment and the bullets are drawn", () => {
     equal(area.lvTextareaGetText(), "..");
 });
 
+// LVGL gave an empty text's cursor no place for an alignment that it does not know; any text puts that at the left.
+test("an empty text with an unknown alignment has its cursor at the left of the first line", () => {
+    const cursor = 0x212121; // the theme's text colour
+    const area = textarea({ Align: lv.LV_TEXT_ALIGN_RIGHT + 1 });
+    tap(150, 50);
+    equal(countPixels(cursor, [12, 11, 2, 20]), 40);
+    equal(countPixels(cursor, [0, 0, 300, 100]), 40);
+    equal(area.lvTextareaGetCursorPos(), 0);
+});
+
 test("filters hold for short texts, long ones and passwords", () => {
     for (const [count, PasswordMode] of [[3, 0], [3, 1], [20_000, 0], [20_000, 1]]) {
         const area = textarea({ PasswordMode, OneLine: 1, AcceptedChars: ["1", "你\n"].join(""), MaxLength: 2 * count - 1 });
