@@ -26,11 +26,15 @@ struct Closing final : Attachment {
 };
 
 void closeNow(lv_obj_t* box) {
+    const Node::Ref node = Node::of(box);  // it goes with its backdrop
     if (lv_obj_t* backdrop = objectOf(attachmentOf<Closing>(box).backdrop)) deleteObject(backdrop);
-    deleteObject(box);
+    if (lv_obj_t* live = node->object()) deleteObject(live);
 }
 
-void closeOnTimer(void* box) { closeNow(static_cast<lv_obj_t*>(box)); }
+void closeOnTimer(void* box) {
+    attachmentOf<Closing>(static_cast<lv_obj_t*>(box)).waitingBox = nullptr;  // LVGL frees its call now
+    closeNow(static_cast<lv_obj_t*>(box));
+}
 
 void closeLater(lv_obj_t* box) {
     if (!std::exchange(attachmentOf<Closing>(box).waitingBox, box)) lv_async_call(closeOnTimer, box);
