@@ -1,5 +1,5 @@
-// usage: kelv-host check.js DIR SEED [LENGTH]
-//        kelv-host check.js DIR PROGRAM.json
+// usage: kelv-host check.js [--shrink] DIR SEED [LENGTH]
+//        kelv-host check.js [--shrink] DIR PROGRAM.json
 //
 // One run of the twin fuzzer: makes the program of the seed (program.js), or reads one, carries it out through
 // the UI module (script.js) and through LVGL alone (twin-direct), and compares the two logs, leaving its
@@ -9,6 +9,7 @@
 //                        nothing
 //   differed: CLASS      1, after the first difference and the program up to it
 //   script failed: ...   1
+// --shrink cuts a program that differs down to what keeps the same first difference, and shows that one.
 // KELV_BUILD_DIR names the build; KELV_HOST_COMMAND, if set, the host (its words joined by "|").
 import * as os from "os";
 import * as std from "std";
@@ -44,17 +45,19 @@ function contextOf(log, index) {
     const depth = indent(log[index] ?? "");
     for (let at = index - 1; at >= 0; at--) {
         const line = log[at];
-        if (indent(line) >= depth) continue;
         const [word, code] = line.trim().split(" ");
+        if (word === "op") return `op ${JSON.parse(line.slice(line.indexOf(":") + 1))[0]}`;
+        if (indent(line) >= depth) continue;
         if (word === "call") return `${code} listener`;
         if (word === "timer" || word === "anim") return word;
-        if (word === "op") return `op ${JSON.parse(line.slice(line.indexOf(":") + 1))[0]}`;
     }
     return "start";
 }
 
 const objectsOf = (line) => new Map((line.split(" | ")[1] ?? "").split(" ").map((item) => item.split("=")));
 const FIELDS = ["position", "size", "scroll", "child count"];
+// The field that tells most, where several differ.
+const RANK = ["alive", "child count", "size", "position", "scroll"];
 
 function stateDifference(direct, script) {
     const [ours, theirs] = [objectsOf(direct), objectsOf(script)];
@@ -67,7 +70,7 @@ function stateDifference(direct, script) {
         if (!a || !b || a === "-" || b === "-") fields.add("alive");
         else a.split("/").forEach((part, index) => part !== b.split("/")[index] && fields.add(FIELDS[index]));
     }
-    return { what: [...fields].join(", "), shown };
+    return { what: RANK.find((field) => fields.has(field)), shown };
 }
 
 function compare(program, direct, script) {
@@ -79,7 +82,7 @@ function compare(program, direct, script) {
     const { what, shown } = sameHead ? stateDifference(ours, theirs) : { what: "", shown: [] };
     const log = index < direct.length ? direct : script;
     const where = contextOf(log, index);
-    const verdict = sameHead ? `${where}: ${what} differ` : `${where}: C ${kindOf(ours)}, script ${kindOf(theirs)}`;
+    const verdict = sameHead ? `${where}: ${what} differs` : `${where}: C ${kindOf(ours)}, script ${kindOf(theirs)}`;
 
     let opStart = Math.min(index, log.length - 1);
     while (opStart > 0 && !log[opStart].startsWith("op ")) opStart--;
@@ -108,12 +111,10 @@ function reportOf(output) {
     return "no report";
 }
 
-function main() {
-    const program = /^\d+$/.test(source) ? generate(source, length ? Number(length) : undefined) : JSON.parse(std.loadFile(source));
-    const base = `${dir}/${program.seed}`;
+// Runs both sides; gives the exit status, and what to print, whose last line is the verdict.
+function judge(program, base) {
     const path = `${base}.json`;
-    if (path !== source) std.open(path, "w").puts(format(program));
-
+    std.open(path, "w").puts(format(program));
     const directStatus = runTo(`${base}.direct.out`, [
         "env", `ASAN_OPTIONS=${std.getenv("ASAN_OPTIONS") ?? ""}:detect_leaks=0`,
         `${build}/bin/twin-direct`, path, `${base}.direct.log`,
@@ -122,22 +123,70 @@ function main() {
     const scriptOutput = std.loadFile(`${base}.script.out`) ?? "";
 
     if (directStatus !== 0) {
-        print(`C unsound: ${directStatus === 124 ? "timed out" : reportOf(std.loadFile(`${base}.direct.out`) ?? "")}`);
-        return 77;
+        const report = directStatus === 124 ? "timed out" : reportOf(std.loadFile(`${base}.direct.out`) ?? "");
+        return { status: 77, lines: [`C unsound: ${report}`] };
     }
     if (scriptStatus !== 0 || /^\w*Error|^kelv-host: /m.test(scriptOutput)) {
-        print(scriptOutput.split("\n").slice(0, 30).join("\n"));
-        print(`script failed: ${scriptStatus === 124 ? "timed out" : reportOf(scriptOutput)}`);
-        return 1;
+        const report = scriptStatus === 124 ? "timed out" : reportOf(scriptOutput);
+        return { status: 1, lines: [...scriptOutput.split("\n").slice(0, 30), `script failed: ${report}`] };
     }
     const difference = compare(program, lines(`${base}.direct.log`), lines(`${base}.script.log`));
-    if (!difference) {
-        print("agreed");
-        return 0;
+    if (!difference) return { status: 0, lines: ["agreed"] };
+    return { status: 1, lines: [...difference.report, `differed: ${difference.verdict}`] };
+}
+
+const verdictOf = (result) => result.lines.at(-1);
+
+// The lists in a program that can lose an item, as paths into it: the actions of each listener, timer and
+// animation first, then each object's listeners, then the ops, so that no removal moves a later path.
+function listsOf(program) {
+    const paths = [];
+    program.objects.forEach((object, id) => {
+        object.listeners?.forEach((_, at) => paths.push(["objects", id, "listeners", at, "then"]));
+    });
+    program.ops.forEach(([verb], at) => verb === "timer" || verb === "anim" ? paths.push(["ops", at, verb === "timer" ? 3 : 2]) : 0);
+    program.objects.forEach((object, id) => object.listeners && paths.push(["objects", id, "listeners"]));
+    return [...paths, ["ops"]];
+}
+
+const at = (program, path) => path.reduce((inner, key) => inner[key], program);
+
+// Takes out what the difference does without: items of lists, and the looks of objects, one at a time.
+function shrink(program, base, verdict) {
+    const keeps = (candidate) => verdictOf(judge(candidate, base)) === verdict;
+    for (let again = true; again;) {
+        again = false;
+        for (const path of listsOf(program)) {
+            for (let index = at(program, path).length - 1; index >= 0; index--) {
+                const candidate = JSON.parse(JSON.stringify(program));
+                at(candidate, path).splice(index, 1);
+                if (keeps(candidate)) [program, again] = [candidate, true];
+            }
+        }
+        for (const [id, object] of program.objects.entries()) {
+            for (const key of ["flex", "bubble", "size", "pos"].filter((name) => name in object)) {
+                const candidate = JSON.parse(JSON.stringify(program));
+                delete candidate.objects[id][key];
+                if (keeps(candidate)) [program, again] = [candidate, true];
+            }
+        }
     }
-    print(difference.report.join("\n"));
-    print(`differed: ${difference.verdict}`);
-    return 1;
+    return program;
+}
+
+function main() {
+    const shrinking = dir === "--shrink";
+    const [folderArg, sourceArg, lengthArg] = shrinking ? scriptArgs.slice(2) : [dir, source, length];
+    const program = /^\d+$/.test(sourceArg) ? generate(sourceArg, lengthArg ? Number(lengthArg) : undefined) : JSON.parse(std.loadFile(sourceArg));
+    const base = `${folderArg}/${program.seed}`;
+    let result = judge(program, base);
+    if (shrinking && verdictOf(result).startsWith("differed")) {
+        const small = shrink(program, `${base}.shrunk`, verdictOf(result));
+        result = judge(small, `${base}.shrunk`);
+        result.lines.unshift(`shrunk from ${program.ops.length} ops to ${small.ops.length}, in ${base}.shrunk.json`);
+    }
+    print(result.lines.join("\n"));
+    return result.status;
 }
 
 std.exit(main());
