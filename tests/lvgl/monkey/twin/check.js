@@ -19,7 +19,7 @@ const [here, dir, source, length] = scriptArgs;
 const folder = here.replace(/[^/]*$/, "") || "./";
 const build = std.getenv("KELV_BUILD_DIR") ?? "build/asan";
 const host = std.getenv("KELV_HOST_COMMAND")?.split("|") ?? [`${build}/bin/kelv-host`];
-const TIMEOUT = "120";
+const TIMEOUT = "30"; // a program takes well under a second, but LVGL can loop for ever in freed memory
 
 function runTo(output, command) {
     const fd = os.open(output, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644);
@@ -123,7 +123,8 @@ function judge(program, base) {
     const scriptOutput = std.loadFile(`${base}.script.out`) ?? "";
 
     if (directStatus !== 0) {
-        const report = directStatus === 124 ? "timed out" : reportOf(std.loadFile(`${base}.direct.out`) ?? "");
+        const report = directStatus === 124 ? "timed out"
+            : directStatus < 0 ? `killed by signal ${-directStatus}` : reportOf(std.loadFile(`${base}.direct.out`) ?? "");
         return { status: 77, lines: [`C unsound: ${report}`] };
     }
     if (scriptStatus !== 0 || /^\w*Error|^kelv-host: /m.test(scriptOutput)) {

@@ -339,6 +339,21 @@ bool perform(const cJSON* op) {
     return true;
 }
 
+// LVGL frees a drop-down's list along with the screen that it sits on, and keeps pointing at it: its next use
+// would be a use after free, so the program says nothing more of the module.
+void checkLists() {
+    for (size_t id = 0; id < latest.size(); ++id) {
+        const cJSON* spec = cJSON_GetArrayItem(objects, int(id));
+        const cJSON* list = field(spec, "part");
+        if (std::string(field(spec, "kind")->valuestring) != "dropdown" || !alive(int(id)) ||
+            alive(list->valueint)) {
+            continue;
+        }
+        std::fprintf(stderr, "ERROR: twin-direct: o%zu lives on with its list freed\n", id);
+        std::exit(3);
+    }
+}
+
 void readFinger(lv_indev_drv_t*, lv_indev_data_t* data) {
     data->point = fingerAt;
     data->state = fingerDown ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED;
@@ -404,6 +419,7 @@ int main(int argc, char** argv) {
         const bool done = perform(op);
         --depth;
         write(std::string("= ") + (done ? "" : "(gone) ") + "| " + state());
+        checkLists();
     }
     write("end");
 }

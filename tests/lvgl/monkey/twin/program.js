@@ -78,20 +78,21 @@ export function generate(seed, length = 20) {
         const { kind, menu, modal } = objects[id];
         return ["new", id, kind === "page" ? menu : modal ? -1 : near(self, containers)];
     };
-    const action = (self) =>
+    // The module refuses to move an object whose deletion has begun, which LVGL's DELETE listeners meet.
+    const action = (self, code) =>
         weighted(
             [4, () => ["del", near(self, deletable)]],
             [2, () => ["clean", near(self, kinds(...CLEANABLE))]],
             [3, () => fresh(self)],
-            [movable.length ? 3 : 0, () => ["move", near(self, movable), near(self, containers)]],
+            [movable.length && code !== "DELETE" ? 3 : 0, () => ["move", near(self, movable), near(self, containers)]],
         );
-    const actions = (self, count) => Array.from({ length: count }, () => action(self));
+    const actions = (self, count, code) => Array.from({ length: count }, () => action(self, code));
 
     for (const [id, template] of objects.entries()) {
         const count = weighted([4, () => 0], [3, () => 1], [id < 3 ? 3 : 1, () => 2]);
         for (let index = 0; index < count; index++) {
             const listener = { code: pick(CODES), pre: chance(0.35) };
-            listener.then = actions(id, 1 + below(2));
+            listener.then = actions(id, 1 + below(2), listener.code);
             (template.listeners ??= []).push(listener);
         }
     }
