@@ -71,21 +71,24 @@ export function generate(seed, length = 20) {
         const close = relatives(self).filter((id) => id >= 0 && allowed.includes(id));
         return chance(0.7) && close.length ? pick(close) : pick(allowed);
     }
-    const deletable = made.concat(kinds("close"));
+    // A modal box goes with its backdrop in the module, where LVGL's own deletion leaves the backdrop.
+    const deletable = made.filter((id) => !objects[id].modal).concat(kinds("close"));
     const movable = kinds(...MOVABLE).filter((id) => !objects[id].modal);
     const fresh = (self) => {
         const id = pick(made);
         const { kind, menu, modal } = objects[id];
         return ["new", id, kind === "page" ? menu : modal ? -1 : near(self, containers)];
     };
-    // The module refuses to move an object whose deletion has begun, which LVGL's DELETE listeners meet.
-    const action = (self, code) =>
-        weighted(
-            [4, () => ["del", near(self, deletable)]],
+    // The module refuses to delete or move an object whose deletion has begun, as a DELETE listener's own is.
+    function action(self, code) {
+        const doomed = code === "DELETE" ? deletable.filter((id) => id !== self) : deletable;
+        return weighted(
+            [doomed.length ? 4 : 0, () => ["del", near(self, doomed)]],
             [2, () => ["clean", near(self, kinds(...CLEANABLE))]],
             [3, () => fresh(self)],
             [movable.length && code !== "DELETE" ? 3 : 0, () => ["move", near(self, movable), near(self, containers)]],
         );
+    }
     const actions = (self, count, code) => Array.from({ length: count }, () => action(self, code));
 
     for (const [id, template] of objects.entries()) {
