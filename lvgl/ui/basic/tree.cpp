@@ -220,9 +220,8 @@ void freeWhenIdle(lv_obj_t* object, Release release) {
     });
 }
 
-bool isGoing(lv_obj_t* object) {
-    return !Node::isLive(object) || Node::of(object)->isBeingDeleted() || isBeingFreed(object);
-}
+// From its DELETE on, or its deletion's start: what LVGL has not reached yet may still be deleted on its own.
+bool isGoing(lv_obj_t* object) { return !Node::isLive(object) || Node::of(object)->isBeingDeleted(); }
 
 // For scripts the object goes at once; LVGL frees it once it is no longer in the middle of something.
 void deleteLater(lv_obj_t* object) {
@@ -410,6 +409,8 @@ void __wrap__lv_obj_destruct(lv_obj_t* object) {
     for (lv_indev_t* input = nullptr; (input = lv_indev_get_next(input));) {
         if (lv_indev_get_scroll_obj(input) == object) lv_indev_reset(input, object);
     }
+    // Its widget is past use from here on, though a destructor may still make LVGL call scripts.
+    if (Node* node = Node::find(object)) node->markDeleted();
     __real__lv_obj_destruct(object);
     if (Node* node = Node::find(object)) node->objectFreed();
 }
