@@ -161,6 +161,7 @@ function shrink(program, base, verdict) {
             for (let index = at(program, path).length - 1; index >= 0; index--) {
                 const candidate = JSON.parse(JSON.stringify(program));
                 at(candidate, path).splice(index, 1);
+                if (path.at(-1) === "listeners" && !at(candidate, path).length) delete at(candidate, path.slice(0, -1)).listeners;
                 if (keeps(candidate)) [program, again] = [candidate, true];
             }
         }

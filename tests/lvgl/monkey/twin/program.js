@@ -18,7 +18,7 @@ export const CODES = [
 ];
 const FLOWS = ["ROW", "COLUMN", "ROW_WRAP", "COLUMN_WRAP"];
 const CONTAINERS = ["screen", "top", "obj", "page"];
-// LVGL's layers stay, and a widget's parts stay in it; a menu's inner objects and a text area's label too.
+// A clean of a menu or a text area would take the parts that the widget needs, which the module keeps.
 const CLEANABLE = ["screen", "top", "obj", "page", "msgbox"];
 const MOVABLE = ["obj", "dropdown", "menu", "msgbox", "keyboard", "textarea"];
 
