@@ -354,6 +354,22 @@ void checkLists() {
     }
 }
 
+// LVGL keeps a deleted page as a menu's page, and goes back to it: the program says nothing more of the
+// module, which lets the menu forget it.
+void checkPages() {
+    for (size_t id = 0; id < latest.size(); ++id) {
+        const cJSON* spec = cJSON_GetArrayItem(objects, int(id));
+        if (std::string(field(spec, "kind")->valuestring) != "page" || !latest[id] || alive(int(id)))
+            continue;
+        const int menu = field(spec, "menu")->valueint;
+        if (!alive(menu)) continue;
+        const auto& state = *reinterpret_cast<const lv_menu_t*>(objectOf(menu));
+        if (state.main_page != objectOf(int(id)) && state.sidebar_page != objectOf(int(id))) continue;
+        std::fprintf(stderr, "ERROR: twin-direct: o%d keeps its deleted page o%zu\n", menu, id);
+        std::exit(3);
+    }
+}
+
 void readFinger(lv_indev_drv_t*, lv_indev_data_t* data) {
     data->point = fingerAt;
     data->state = fingerDown ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED;
@@ -420,6 +436,7 @@ int main(int argc, char** argv) {
         --depth;
         write(std::string("= ") + (done ? "" : "(gone) ") + "| " + state());
         checkLists();
+        checkPages();
     }
     write("end");
 }
