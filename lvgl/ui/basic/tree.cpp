@@ -1,6 +1,9 @@
 #include "lvgl/ui/basic/tree.h"
 
+#include <kelv/owners.h>
+
 #include <algorithm>
+#include <functional>
 #include <span>
 
 #include "lvgl/ui/basic/intercept.h"
@@ -31,12 +34,18 @@ struct Teardown {
     const lv_obj_t* quietParent;  // whose listeners heard of it already, or hear nothing, as of a clean
 };
 std::vector<Teardown> teardowns;
+Immortal<std::vector<std::function<void()>>> afterTeardowns;
 
 template <class Free>
 void tearDown(lv_obj_t* top, bool withTop, bool quietly, Free free) {
     teardowns.push_back({Node::of(top), withTop, quietly ? top->parent : nullptr});
     free();
     teardowns.pop_back();
+    while (teardowns.empty() && !afterTeardowns->empty()) {
+        const auto task = std::move(afterTeardowns->front());
+        afterTeardowns->erase(afterTeardowns->begin());
+        task();
+    }
 }
 
 std::span<lv_obj_t*> childrenOf(const lv_obj_t* object) {
@@ -89,6 +98,7 @@ Afterwards usedAfter(const lv_event_t* event) {
             return lv_obj_has_class(event->target, &lv_textarea_class) ? Afterwards::kTarget
                                                                        : Afterwards::kNothing;
         case LV_EVENT_READY:
+        case LV_EVENT_CANCEL:
             return lv_obj_has_class(event->target, &lv_dropdown_class) ? Afterwards::kTarget
                                                                        : Afterwards::kNothing;
         case LV_EVENT_SCREEN_UNLOAD_START ... LV_EVENT_SCREEN_UNLOADED:
@@ -333,6 +343,10 @@ bool isBeingFreed(const lv_obj_t* object) {
 bool isQuietRemoval(const lv_event_t* event) {
     const bool isRemoval = event->code == LV_EVENT_CHILD_CHANGED || event->code == LV_EVENT_CHILD_DELETED;
     return isRemoval && !event->param && !teardowns.empty() && teardowns.back().quietParent == event->target;
+}
+
+void afterFreeing(std::function<void()> task) {
+    teardowns.empty() ? whenIdle(std::move(task)) : afterTeardowns->push_back(std::move(task));
 }
 
 bool isScreen(const lv_obj_t* object) { return !object->parent && !isLayer(object); }

@@ -26,6 +26,9 @@ bool isBeingFreed(const lv_obj_t* object);
 // when it was deleted, or it goes in a clean, of which LVGL tells them nothing.
 bool isQuietRemoval(const lv_event_t* event);
 
+// Runs `task` once LVGL has finished the deletion that it is in, or once LVGL is off the stack outside one.
+void afterFreeing(std::function<void()> task);
+
 bool isScreen(const lv_obj_t* object);
 bool isWithin(const lv_obj_t* object, const lv_obj_t* ancestor);
 
