@@ -415,7 +415,7 @@ void __wrap_lv_obj_del(lv_obj_t* object) {
     if (!freeing && teardowns.empty()) return remove(object);
     // A destructor deletes what its widget kept elsewhere.
     markDeleted(object);
-    tearDown(object, true, false, [object] { __real_lv_obj_del(object); });
+    freeWithoutLayout(object);
 }
 
 void __wrap__lv_obj_destruct(lv_obj_t* object) {
