@@ -65,8 +65,9 @@ std::optional<int> lvEventSend(lv_obj_t* target, int code) {
     const bool isDisguised =
         code & LV_EVENT_PREPROCESS && uint32_t(code - LV_EVENT_PREPROCESS) < _LV_EVENT_LAST;
     if (isDisguised || needsMoreThanACode(target, code)) return std::nullopt;
+    const Node::Ref node = Node::of(target);  // a listener may free it
     lv_event_send(target, lv_event_code_t(code), nullptr);
-    return Node::isLive(target) ? LV_RES_OK : LV_RES_INV;
+    return node->object() ? LV_RES_OK : LV_RES_INV;
 }
 
 constexpr Method kMethods[] = {

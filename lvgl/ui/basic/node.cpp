@@ -76,18 +76,29 @@ void Node::removeListeners(const BasicComponent* owner, const script::View* call
     for (const auto& listener : removed) listener->callback.reset();  // a dispatch in progress skips it
 }
 
+namespace {
+const lv_event_t* listened = nullptr;
+}  // namespace
+
+const lv_event_t* listenedEvent() { return listened; }
+
 void Node::dispatch(lv_event_t* event, bool beforeWidget) {
+    if (event->code == LV_EVENT_DELETE) announced_ = true;
     std::vector<std::shared_ptr<Listener>> chosen;
     for (const auto& listener : listeners_) {
         if (listener->wants(event->code, beforeWidget)) chosen.push_back(listener);
     }
     if (chosen.empty()) return;
 
+    const Ref self = self_;  // a listener may free the object
     const Interruption interruption(interruptedBy(event));
+    const lv_event_t* const outer = std::exchange(listened, event);
     for (const auto& listener : chosen) {
-        if (!live_ || !isLive(event->target)) return;
+        // As LVGL, which stops once the target or this object is freed.
+        if (event->deleted || !live_ || !isLive(event->target)) break;
         if (listener->callback) callListener(listener->callback, listener->userData, event);
     }
+    listened = outer;
 }
 
 void Node::dispatchAround(lv_event_t* event) {
@@ -122,8 +133,9 @@ void Node::objectFreed() {
 }
 
 void EventCallback(lv_event_t* event) {
-    // Deletions are announced by the node, and LVGL's menu sends this event to objects that live on.
-    if (event->code == LV_EVENT_DELETE || isQuietRemoval(event)) return;
+    // LVGL's menu sends this event to objects that live on.
+    if (event->code == LV_EVENT_DELETE && !isBeingFreed(event->target)) return;
+    if (isQuietRemoval(event)) return;
     Node::find(event->current_target)->dispatch(event, event->user_data);
 }
 

@@ -71,6 +71,7 @@ public:
     void tellAttachments();
 
     bool isBeingDeleted() const { return announced_; }
+    void setBeingDeleted() { announced_ = true; }
 
     static inline uint64_t lastSerial = 0;
     const uint64_t serial = ++lastSerial;
@@ -99,5 +100,8 @@ T& attachmentOf(lv_obj_t* object) {
 inline lv_obj_t* objectOf(const Node::Ref& node) { return node ? node->object() : nullptr; }
 
 extern "C" KELV_EXPORT void EventCallback(lv_event_t* event);
+
+// The event whose listeners are running, the innermost if they nest; null outside them.
+const lv_event_t* listenedEvent();
 
 }  // namespace kelv::ui

@@ -13,7 +13,9 @@ extern "C" KELV_EXPORT JSContext* mainCtx;
 
 // LVGL calls scripts from the middle of its own work, and cannot bear everything that they may ask for there.
 // Two rules make all of it safe:
-//  - Nothing is freed while LVGL is on the stack. Objects and memory go once the outermost call returns.
+//  - Memory that LVGL may still read goes once the outermost call returns. Objects go at once, unless LVGL
+//  would
+//    use them after the listener that deletes them (see tree.h).
 //  - While LVGL draws, lays out or scrolls, calls that change something wait until it has finished.
 namespace kelv::ui {
 

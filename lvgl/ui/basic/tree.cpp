@@ -1,6 +1,9 @@
 #include "lvgl/ui/basic/tree.h"
 
+#include <kelv/owners.h>
+
 #include <algorithm>
+#include <functional>
 #include <span>
 
 #include "lvgl/ui/basic/intercept.h"
@@ -31,12 +34,18 @@ struct Teardown {
     const lv_obj_t* quietParent;  // whose listeners heard of it already, or hear nothing, as of a clean
 };
 std::vector<Teardown> teardowns;
+Immortal<std::vector<std::function<void()>>> afterTeardowns;
 
 template <class Free>
 void tearDown(lv_obj_t* top, bool withTop, bool quietly, Free free) {
     teardowns.push_back({Node::of(top), withTop, quietly ? top->parent : nullptr});
     free();
     teardowns.pop_back();
+    while (teardowns.empty() && !afterTeardowns->empty()) {
+        const auto task = std::move(afterTeardowns->front());
+        afterTeardowns->erase(afterTeardowns->begin());
+        task();
+    }
 }
 
 std::span<lv_obj_t*> childrenOf(const lv_obj_t* object) {
@@ -77,8 +86,50 @@ void collect(lv_obj_t* object, std::vector<Node::Ref>& nodes) {
     }
 }
 
-// True for a listener that goes on working, and may look at the layout, before LVGL is off the stack.
-bool freeingMustWait() { return runtime.depth > 1 && runtime.interrupted == Interrupted::kNothing; }
+// What LVGL goes on using after it has sent these events, whatever the listeners did.
+enum class Afterwards { kNothing, kTarget, kScreens };
+
+Afterwards usedAfter(const lv_event_t* event) {
+    switch (event->code) {
+        case LV_EVENT_INSERT:  // a text area's, which goes on adding letters
+        case LV_EVENT_DELETE:
+            return Afterwards::kTarget;
+        case LV_EVENT_VALUE_CHANGED:
+            return lv_obj_has_class(event->target, &lv_textarea_class) ? Afterwards::kTarget
+                                                                       : Afterwards::kNothing;
+        case LV_EVENT_READY:
+        case LV_EVENT_CANCEL:
+            return lv_obj_has_class(event->target, &lv_dropdown_class) ? Afterwards::kTarget
+                                                                       : Afterwards::kNothing;
+        case LV_EVENT_SCREEN_UNLOAD_START ... LV_EVENT_SCREEN_UNLOADED:
+            return Afterwards::kScreens;  // the screen that goes, and the one that comes
+        default:
+            return Afterwards::kNothing;
+    }
+}
+
+// Whether LVGL would use freed memory if what is below `object` (and `object` itself, `withTop`) were freed
+// now: while it draws, lays out or scrolls, and in the listeners above whose targets would go.
+bool freeingMustWait(const lv_obj_t* object, bool withTop) {
+    if (runtime.interrupted != Interrupted::kNothing) return true;
+    const auto wouldGo = [&](const lv_obj_t* target) {
+        return isWithin(target, object) && (withTop || target != object);
+    };
+    for (const lv_event_t* event = listenedEvent(); event; event = event->prev) {
+        if (event->deleted) continue;  // its target is gone already, and LVGL knows it
+        switch (usedAfter(event)) {
+            case Afterwards::kNothing:
+                break;
+            case Afterwards::kTarget:
+                if (wouldGo(event->target) || wouldGo(event->current_target)) return true;
+                break;
+            case Afterwards::kScreens:
+                if (withTop && isScreen(object)) return true;
+                break;
+        }
+    }
+    return false;
+}
 
 // The part that a widget keeps outside itself, and frees along with itself.
 lv_obj_t* guestOf(lv_obj_t* object) {
@@ -101,20 +152,31 @@ void markDeleted(lv_obj_t* object) {
         lv_obj_t* guest = node->remains() ? guestOf(node->remains()) : nullptr;
         if (!guest || !Node::isLive(guest)) continue;
         markDeleted(guest);
-        if (freeingMustWait()) lv_obj_add_flag(guest, LV_OBJ_FLAG_HIDDEN);
+        if (runtime.interrupted == Interrupted::kNothing) lv_obj_add_flag(guest, LV_OBJ_FLAG_HIDDEN);
     }
     for (const auto& node : nodes) node->tellAttachments();
 }
 
-void rehouseGuests(lv_obj_t* object) {
-    for (uint32_t index = lv_obj_get_child_cnt(object); index--;) {
-        lv_obj_t* child = lv_obj_get_child(object, index);
-        if (roleOf(child) == Role::kGuest) {
-            lv_obj_add_flag(child, LV_OBJ_FLAG_HIDDEN);
-            lv_obj_set_parent(child, lv_layer_sys());
-        } else {
-            rehouseGuests(child);
+// The guests below `object` that LVGL would free before their widget, in the order in which it frees them.
+void collectOrphans(lv_obj_t* object, std::vector<const lv_obj_t*>& freed, std::vector<lv_obj_t*>& orphans) {
+    freed.push_back(object);
+    for (lv_obj_t* child : childrenOf(object)) {
+        if (roleOf(child) != Role::kGuest) {
+            collectOrphans(child, freed, orphans);
+        } else if (!std::ranges::count(freed, reinterpret_cast<lv_dropdown_list_t*>(child)->dropdown)) {
+            orphans.push_back(child);
         }
+    }
+}
+
+// A guest goes with its widget, which deletes it, and so must not go before it.
+void rehouseGuests(lv_obj_t* object) {
+    std::vector<const lv_obj_t*> freed;
+    std::vector<lv_obj_t*> orphans;
+    collectOrphans(object, freed, orphans);
+    for (lv_obj_t* guest : orphans) {
+        lv_obj_add_flag(guest, LV_OBJ_FLAG_HIDDEN);
+        lv_obj_set_parent(guest, lv_layer_sys());
     }
 }
 
@@ -168,11 +230,31 @@ void freeWhenIdle(lv_obj_t* object, Release release) {
     });
 }
 
-bool beginDeletion(lv_obj_t* object) {
-    if (!Node::isLive(object) || Node::of(object)->isBeingDeleted()) return false;
+// From its DELETE on, or its deletion's start: what LVGL has not reached yet may still be deleted on its own.
+bool isGoing(lv_obj_t* object) { return !Node::isLive(object) || Node::of(object)->isBeingDeleted(); }
+
+// For scripts the object goes at once; LVGL frees it once it is no longer in the middle of something.
+void deleteLater(lv_obj_t* object) {
     markDeleted(object);
-    if (freeingMustWait()) lv_obj_add_flag(object, LV_OBJ_FLAG_HIDDEN);
-    return true;
+    if (runtime.interrupted == Interrupted::kNothing) lv_obj_add_flag(object, LV_OBJ_FLAG_HIDDEN);
+    freeWhenIdle(object, [](lv_obj_t* top) { freeObject(top); });
+}
+
+// What goes with the objects goes first: it may hold one of them.
+void deleteCompanions(lv_obj_t* object) {
+    std::vector<Node::Ref> nodes;
+    collect(object, nodes);
+    for (const auto& node : nodes) node->tellAttachments();
+}
+
+// As LVGL's lv_obj_del, where that is safe now.
+void remove(lv_obj_t* object) {
+    if (isGoing(object)) return;
+    if (freeingMustWait(object, true)) return deleteLater(object);
+    const Node::Ref node = Node::of(object);
+    node->setBeingDeleted();
+    deleteCompanions(object);
+    if (node->object()) freeObject(node->object());
 }
 
 // Not left until the children are freed, since by then a listener may have refilled and scrolled the object.
@@ -185,30 +267,36 @@ void scrollToStart(const Node::Ref& node) {
     }
 }
 
-void deleteChildrenUpTo(uint64_t serial, lv_obj_t* object) {
+std::vector<Node::Ref> deletableChildren(lv_obj_t* object, uint64_t serial = Node::lastSerial) {
     std::vector<Node::Ref> children;
     for (lv_obj_t* child : childrenOf(object)) {
         if (!isPart(child) && Node::of(child)->serial <= serial) children.push_back(Node::of(child));
     }
-    for (const auto& child : children) {
-        if (child->object() && child->object()->parent == object) beginDeletion(child->object());
+    return children;
+}
+
+void deleteChildrenLater(uint64_t serial, lv_obj_t* object) {
+    for (const auto& child : deletableChildren(object, serial)) {
+        lv_obj_t* live = child->object();
+        if (live && live->parent == object && !isGoing(live)) {
+            markDeleted(live);
+            if (runtime.interrupted == Interrupted::kNothing) lv_obj_add_flag(live, LV_OBJ_FLAG_HIDDEN);
+        }
     }
     freeWhenIdle(object, freeDeletedChildren);
     scrollToStart(Node::of(object));
 }
 
-// What LVGL's lv_obj_del tells the parent once the child is freed, and so before it returns.
-void announceRemoval(lv_obj_t* parent) {
-    for (const lv_event_code_t code : {LV_EVENT_CHILD_CHANGED, LV_EVENT_CHILD_DELETED}) {
-        lv_event_t event{};
-        event.target = parent;
-        event.code = code;
-        for (lv_obj_t* above = parent; above && Node::isLive(above);
-             above = lv_obj_has_flag(above, LV_OBJ_FLAG_EVENT_BUBBLE) ? above->parent : nullptr) {
-            event.current_target = above;
-            if (Node* node = Node::find(above)) node->dispatchAround(&event);
-        }
+// As LVGL's lv_obj_clean, but for the parts that a widget keeps among its children.
+void cleanNow(lv_obj_t* object) {
+    if (std::ranges::none_of(childrenOf(object), isPart)) {
+        rehouseGuests(object);
+        return tearDown(object, false, false, [object] { lv_obj_clean(object); });
     }
+    for (const auto& child : deletableChildren(object)) {
+        if (child->object() && child->object()->parent == object) freeObject(child->object(), true);
+    }
+    lv_obj_scroll_to(object, 0, 0, LV_ANIM_OFF);
 }
 
 void moveToIndex(lv_obj_t* object, int32_t index) {
@@ -257,6 +345,10 @@ bool isQuietRemoval(const lv_event_t* event) {
     return isRemoval && !event->param && !teardowns.empty() && teardowns.back().quietParent == event->target;
 }
 
+void afterFreeing(std::function<void()> task) {
+    teardowns.empty() ? whenIdle(std::move(task)) : afterTeardowns->push_back(std::move(task));
+}
+
 bool isScreen(const lv_obj_t* object) { return !object->parent && !isLayer(object); }
 
 bool isWithin(const lv_obj_t* object, const lv_obj_t* ancestor) {
@@ -264,22 +356,16 @@ bool isWithin(const lv_obj_t* object, const lv_obj_t* ancestor) {
 }
 
 void deleteObject(lv_obj_t* object) {
-    if (isPart(object) || isOnDisplay(object) || !beginDeletion(object)) return;
-    lv_obj_t* parent = object->parent;
-    if (!parent || !freeingMustWait()) return freeWhenIdle(object, [](lv_obj_t* top) { freeObject(top); });
-    // The gap closes, and the parent hears of it, at once, as in lv_obj_del.
-    freeWhenIdle(object, [](lv_obj_t* top) { freeObject(top, true); });
-    lv_obj_mark_layout_as_dirty(parent);
-    lv_obj_update_layout(parent);
-    announceRemoval(parent);
+    if (!isPart(object) && !isOnDisplay(object)) remove(object);
 }
 
 void deleteChildren(lv_obj_t* object) {
+    if (!freeingMustWait(object, false)) return cleanNow(object);
     for (lv_obj_t* child : childrenOf(object)) Node::of(child);
-    if (!wouldOvertake()) return deleteChildrenUpTo(Node::lastSerial, object);
+    if (!wouldOvertake()) return deleteChildrenLater(Node::lastSerial, object);
     // The listener may go on to make new children, which appear at once and must stay.
     postpone([node = Node::of(object), serial = Node::lastSerial] {
-        if (node->object()) deleteChildrenUpTo(serial, node->object());
+        if (node->object()) deleteChildrenLater(serial, node->object());
     });
 }
 
@@ -326,13 +412,10 @@ void removeDisplay(lv_disp_t* display) {
 using namespace kelv::ui;
 
 void __wrap_lv_obj_del(lv_obj_t* object) {
-    const Interruption interruption(Interrupted::kUpdate);
-    if (freeing) {  // a destructor deletes what its widget kept elsewhere
-        markDeleted(object);
-        freeWithoutLayout(object);
-    } else if (beginDeletion(object)) {
-        freeWhenIdle(object, [](lv_obj_t* top) { freeObject(top); });
-    }
+    if (!freeing && teardowns.empty()) return remove(object);
+    // A destructor deletes what its widget kept elsewhere.
+    markDeleted(object);
+    freeWithoutLayout(object);
 }
 
 void __wrap__lv_obj_destruct(lv_obj_t* object) {
@@ -340,6 +423,8 @@ void __wrap__lv_obj_destruct(lv_obj_t* object) {
     for (lv_indev_t* input = nullptr; (input = lv_indev_get_next(input));) {
         if (lv_indev_get_scroll_obj(input) == object) lv_indev_reset(input, object);
     }
+    // Its widget is past use from here on, though a destructor may still make LVGL call scripts.
+    if (Node* node = Node::find(object)) node->markDeleted();
     __real__lv_obj_destruct(object);
     if (Node* node = Node::find(object)) node->objectFreed();
 }

@@ -2,8 +2,10 @@
 
 #include "lvgl/ui/basic/node.h"
 
-// Changes to the object tree, refused where LVGL would not survive them. A deleted object is gone for scripts
-// at once, and freed when LVGL is off the stack; LVGL's own calls of lv_obj_del take the same way.
+// Changes to the object tree, refused where LVGL would not survive them. A deletion or a clean is LVGL's own,
+// at the call, with its events, layout and scroll. Only where LVGL would go on to use what it frees (while it
+// draws, lays out or scrolls, and after listeners of a few events) is the object gone for scripts at once and
+// freed once LVGL is off the stack. LVGL's own calls of lv_obj_del take the same way.
 namespace kelv::ui {
 
 // Sets the object's role and hands it on. A method that creates an object inside a widget says with this
@@ -23,6 +25,9 @@ bool isBeingFreed(const lv_obj_t* object);
 // Whether the event tells of a child being freed that the parent's listeners are not to hear of: they heard
 // when it was deleted, or it goes in a clean, of which LVGL tells them nothing.
 bool isQuietRemoval(const lv_event_t* event);
+
+// Runs `task` once LVGL has finished the deletion that it is in, or once LVGL is off the stack outside one.
+void afterFreeing(std::function<void()> task);
 
 bool isScreen(const lv_obj_t* object);
 bool isWithin(const lv_obj_t* object, const lv_obj_t* ancestor);

@@ -75,7 +75,8 @@ bool forgetPage(lv_menu_t& state, const lv_obj_t* page) {
 struct Page final : Attachment {
     ~Page() override {
         if (!menu->remains() || !forgetPage(stateOf(menu->remains()), page)) return;
-        whenIdle([node = menu] {
+        // A change that LVGL must not meet in the middle of the deletion.
+        afterFreeing([node = menu] {
             if (lv_obj_t* live = node->object()) showInSidebar(live, stateOf(live).sidebar_page);
         });
     }

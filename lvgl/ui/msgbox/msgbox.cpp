@@ -17,20 +17,30 @@ struct Closing final : Attachment {
     }
 
     ~Closing() override {
-        if (waitingBox) lv_async_call_cancel(closeOnTimer, waitingBox);
+        if (waitingBox && !closing) lv_async_call_cancel(closeOnTimer, waitingBox);
         deleteWhenIdle(backdrop);  // without its box, it would swallow every touch for good
     }
 
     Node::Ref backdrop;
     lv_obj_t* waitingBox = nullptr;
+    bool closing = false;  // LVGL is in its call, which it frees itself; another may not start meanwhile
 };
 
 void closeNow(lv_obj_t* box) {
+    const Node::Ref node = Node::of(box);  // it goes with its backdrop
     if (lv_obj_t* backdrop = objectOf(attachmentOf<Closing>(box).backdrop)) deleteObject(backdrop);
-    deleteObject(box);
+    if (lv_obj_t* live = node->object()) deleteObject(live);
 }
 
-void closeOnTimer(void* box) { closeNow(static_cast<lv_obj_t*>(box)); }
+void closeOnTimer(void* box) {
+    const Node::Ref node = Node::of(static_cast<lv_obj_t*>(box));
+    node->attachment<Closing>().closing = true;
+    closeNow(static_cast<lv_obj_t*>(box));
+    if (!node->object()) return;
+    auto& closing = node->attachment<Closing>();
+    closing.waitingBox = nullptr;
+    closing.closing = false;
+}
 
 void closeLater(lv_obj_t* box) {
     if (!std::exchange(attachmentOf<Closing>(box).waitingBox, box)) lv_async_call(closeOnTimer, box);

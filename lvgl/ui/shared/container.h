@@ -1,20 +1,23 @@
 #pragma once
 
 #include "lvgl/ui/basic/limits.h"
-#include "lvgl/ui/basic/node.h"
+#include "lvgl/ui/basic/tree.h"
 
 // What LVGL's container widgets take for granted, and scripts do not honour.
 namespace kelv::ui {
 
-// Lets the event callback that a widget gave `object` on creation see only the events that `isSafe`, and none
-// that bubble up from a child. Listeners still get all of them.
+// Lets the event callback that a widget gave `object` on creation see only the events that `isSafe`, none
+// that bubble up from a child, and none once LVGL has begun to free the widget. Listeners still get all of
+// them.
 template <bool (*isSafe)(lv_obj_t* object, lv_event_code_t code)>
 void guardOwnCallback(lv_obj_t* object) {
     static lv_event_cb_t own;
     // LVGL keeps the type of the list's entries to itself. The callback is their first member.
     auto& first = *reinterpret_cast<lv_event_cb_t*>(object->spec_attr->event_dsc);
     own = std::exchange(first, [](lv_event_t* event) {
-        if (event->target == event->current_target && isSafe(event->target, lv_event_get_code(event)))
+        lv_obj_t* target = event->target;
+        if (target == event->current_target && !isBeingFreed(target) &&
+            isSafe(target, lv_event_get_code(event)))
             own(event);
     });
 }

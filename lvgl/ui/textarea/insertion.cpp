@@ -83,15 +83,16 @@ bool hasRoom(lv_obj_t* area, std::string_view text) {
 }
 
 // Asks the listeners, and makes the replacement that they want. LVGL would offer that to them for replacement
-// in turn, for ever. True if `text` is still to be inserted.
-bool announceInsertion(lv_obj_t* area, char* text) {
+// in turn, for ever. True if `text` is still to be inserted; none if a listener freed the text area.
+std::optional<bool> announceInsertion(lv_obj_t* area, char* text) {
     if (liftedFilter) exchangeFilter(area, *std::exchange(liftedFilter, std::nullopt));
 
     std::optional<std::string> replacement;
     auto* const outer = std::exchange(wantedReplacement, &replacement);
-    __real_lv_event_send(area, LV_EVENT_INSERT, text);
+    const lv_res_t heard = __real_lv_event_send(area, LV_EVENT_INSERT, text);
     wantedReplacement = outer;
 
+    if (heard != LV_RES_OK) return std::nullopt;
     if (replacement == "") return false;
     if (!replacement || replacement == text || beingReplacedIn == area) return hasRoom(area, text);
     const lv_obj_t* const outerArea = std::exchange(beingReplacedIn, area);
@@ -141,8 +142,9 @@ void setInsertReplace(lv_obj_t*, const char* text) {
 lv_res_t __wrap_lv_event_send(lv_obj_t* object, lv_event_code_t code, void* parameter) {
     // Only a text area sends this event with a parameter.
     if (code != LV_EVENT_INSERT || !parameter) return __real_lv_event_send(object, code, parameter);
-    const bool goesAhead = kelv::ui::announceInsertion(object, static_cast<char*>(parameter));
-    lv_textarea_set_insert_replace(object, goesAhead ? nullptr : "");
+    const std::optional<bool> goesAhead = kelv::ui::announceInsertion(object, static_cast<char*>(parameter));
+    if (!goesAhead) return LV_RES_INV;
+    lv_textarea_set_insert_replace(object, *goesAhead ? nullptr : "");
     return LV_RES_OK;
 }
 

@@ -177,14 +177,6 @@ test("any listener can refill a list, lay it out and scroll it", () => {
     }
 });
 
-test("a listener sees the gap close behind what it deletes", () => {
-    const [, [first, second]] = filledList();
-    let y;
-    first.lvObjOnClick(() => (first.lvObjDel(), (y = second.getY())));
-    tap(10, 10);
-    equal(y, 0);
-});
-
 test("a postponed change does not undo one that is made later in the same step", () => {
     const [list] = filledList();
     const calls = [];
@@ -256,20 +248,20 @@ test("a widget that a listener makes while others are freed comes out whole, and
     const plain = make("Table", [], block(WHITE, [0, 0, 400, 300]));
     for (const [name, listened, free] of cases) {
         for (const inListener of [false, true]) {
-            const parent = block(WHITE, [0, 0, 400, 300]);
+            const [parent, home] = [0, 300].map((y) => block(WHITE, [0, y, 400, 300]));
             make("Table", [], parent);
             run();
             const doomed = make(name === "cleaned" ? "Dropdown" : "Table", [], parent);
             let made;
             const [target, code] = listened(parent, doomed);
-            target.addEventCb(() => (made ??= make("Table", [], parent)), code);
+            target.addEventCb(() => (made ??= make("Table", [], home)), code);
             const trigger = make("Button", [500, 0, 50, 50]);
             trigger.lvObjOnClick(() => free(doomed, parent));
             inListener ? send(trigger, CLICKED) : free(doomed, parent);
             run();
             const note = `${name}, ${inListener ? "in a listener" : "at the top level"}`;
             equal([made.getWidth(), made.getHeight()], [plain.getWidth(), plain.getHeight()], note);
-            [parent, trigger].forEach((object) => object.lvObjDel());
+            [parent, home, trigger].forEach((object) => object.lvObjDel());
         }
     }
 });

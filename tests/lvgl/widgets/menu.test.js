@@ -96,6 +96,26 @@ test("a menu forgets a deleted page: it goes back, drops its sidebar and ignores
     equal([pageAt(MAIN), exists(menu.lvMenuGetCurMainPage())], [-1, false]);
 });
 
+test("a menu lets a deleted page go before the deletion returns, inside a listener as at the top level", () => {
+    for (const inListener of [false, true]) {
+        const { menu, pages } = makeMenu();
+        menu.lvMenuSetSidebarPage(pages[2]);
+        for (const page of pages.slice(0, 2)) menu.lvMenuSetPage(page);
+        run();
+        let seen;
+        const free = () => {
+            pages[1].lvObjDel();
+            pages[2].lvObjDel();
+            seen = [isHidden(menu.lvMenuGetMainHeaderBackBtn()), exists(menu.lvMenuGetSidebarHeader())];
+        };
+        const trigger = make("Button", [500, 0, 50, 50]);
+        trigger.lvObjOnClick(free);
+        inListener ? send(trigger, lv.LV_EVENT_CLICKED) : free();
+        equal([seen, pageAt(MAIN)], [[true, false], 0], inListener ? "in a listener" : "at the top level");
+        menu.lvObjDel();
+    }
+});
+
 test("a link can be changed any number of times, and outlive its menu", () => {
     const { menu, pages, items } = makeMenu();
     items[0].addEventCb(() => screen.clean(), lv.LV_EVENT_DELETE, null);

@@ -1,0 +1,163 @@
+// A deletion or a clean inside a listener gives what LVGL's own gives for the same calls from C: the events, their
+// order, the layout and the scroll.
+import { block, equal, lv, make, run, screen, send, test, ui, WHITE } from "../ui.js";
+import { type } from "../widgets/buttons.js";
+
+const CLICKED = lv.LV_EVENT_CLICKED;
+const CONTENT = 536872913; // LV_SIZE_CONTENT
+
+// Runs `action` from a click listener, or at the top level.
+function deleting(inListener, action) {
+    if (!inListener) return action();
+    const trigger = make("Button", [700, 0, 50, 50], ui.NativeDisp.lvLayerTop());
+    trigger.lvObjOnClick(action);
+    send(trigger, CLICKED);
+    trigger.lvObjDel();
+}
+
+function listen(log, object, name, ...codes) {
+    for (const [code, word] of codes) object.addEventCb(() => log.push(`${name}:${word}`), code);
+}
+
+const CHANGED = [lv.LV_EVENT_CHILD_CHANGED, "changed"];
+const DELETED = [lv.LV_EVENT_CHILD_DELETED, "deleted"];
+
+test("only CHILD_DELETED bubbles up from a deletion, whatever the bubbling flag", () => {
+    for (const bubbles of [false, true]) {
+        const grand = block(WHITE, [0, 0, 300, 300]);
+        const parent = block(WHITE, [0, 0, 200, 200], grand);
+        const child = block(WHITE, [0, 0, 50, 50], parent);
+        if (bubbles) parent.lvObjAddFlag(lv.LV_OBJ_FLAG_EVENT_BUBBLE);
+        run();
+        const log = [];
+        listen(log, parent, "parent", CHANGED, DELETED);
+        listen(log, grand, "grand", CHANGED, DELETED);
+        deleting(true, () => child.lvObjDel());
+        run();
+        equal(log, ["parent:changed", "parent:deleted", "grand:deleted"], `bubbling ${bubbles}`);
+        grand.lvObjDel();
+    }
+});
+
+test("a deletion in a first-phase listener ends the event before the widget's own handler", () => {
+    const box = make("Msgbox");
+    const close = box.lvMsgboxGetCloseBtn();
+    close.addEventCb(() => close.lvObjDel(), CLICKED | lv.LV_EVENT_PREPROCESS);
+    send(close, CLICKED);
+    run();
+    equal([box.getWidth() !== undefined, close.getWidth()], [true, undefined]);
+    box.lvObjDel();
+
+    const area = make("Textarea", [0, 0, 300, 60]);
+    const keyboard = make("Keyboard", [0, 0, 500, 160]);
+    keyboard.lvKeyboardSetTextarea(area);
+    run();
+    type(keyboard, ["h"]);
+    keyboard.addEventCb(() => keyboard.lvObjDel(), lv.LV_EVENT_VALUE_CHANGED | lv.LV_EVENT_PREPROCESS);
+    type(keyboard, ["x"]);
+    equal([area.lvTextareaGetText(), keyboard.getWidth()], ["h", undefined]);
+});
+
+test("what a DELETE listener makes in the object, or moves into it, goes with it, each with its DELETE", () => {
+    for (const inListener of [false, true]) {
+        const log = [];
+        const doomed = block(WHITE, [0, 0, 100, 100]);
+        const outside = block(WHITE, [200, 0, 50, 50]);
+        let made;  // kept, so that its listener stays
+        doomed.addEventCb(() => {
+            log.push("doomed:DELETE");
+            made = block(WHITE, [0, 0, 10, 10], doomed);
+            made.addEventCb(() => log.push("made:DELETE"), lv.LV_EVENT_DELETE);
+            outside.setParent(doomed);
+        }, lv.LV_EVENT_DELETE);
+        outside.addEventCb(() => log.push("outside:DELETE"), lv.LV_EVENT_DELETE);
+        deleting(inListener, () => doomed.lvObjDel());
+        run();
+        equal([log, outside.getWidth()], [["doomed:DELETE", "made:DELETE", "outside:DELETE"], undefined]);
+    }
+});
+
+test("a clean goes on until no child is left, and a DELETE listener sees the children go one by one", () => {
+    for (const inListener of [false, true]) {
+        const parent = block(WHITE, [0, 0, 100, 100]);
+        const outside = block(WHITE, [200, 0, 50, 50]);
+        const counts = [];
+        const children = [0, 1, 2].map(() => block(WHITE, [0, 0, 10, 10], parent));
+        children.forEach((child) => child.addEventCb(() => counts.push(parent.getChildCnt()), lv.LV_EVENT_DELETE));
+        children[0].addEventCb(() => {
+            block(WHITE, [0, 0, 10, 10], parent);
+            outside.setParent(parent);
+        }, lv.LV_EVENT_DELETE);
+        deleting(inListener, () => parent.clean());
+        equal([parent.getChildCnt(), counts, outside.getWidth()], [0, [3, 4, 3], undefined]);
+        parent.lvObjDel();
+    }
+});
+
+// Three children of 150 x 50 in rows of 400: LVGL lays the parent out again once the deletion has told it.
+test("the layout and the scroll follow a deletion as in LVGL", () => {
+    const flex = block(WHITE, [0, 0, 400, 100]);
+    flex.lvObjSetHeight(CONTENT);
+    flex.lvObjSetFlexFlow(lv.LV_FLEX_FLOW_ROW_WRAP);
+    flex.lvObjSetStylePadAll(2, 0);
+    flex.lvObjSetStylePadColumn(11, 0);
+    flex.lvObjSetStylePadRow(5, 0);
+    const children = [0, 1, 2].map(() => block(WHITE, [0, 0, 150, 50], flex));
+    run();
+    const log = [];
+    const where = (name) => log.push(`${name} ${children[1].getX()} ${flex.getHeight()}`);
+    flex.addEventCb(() => where("changed"), lv.LV_EVENT_CHILD_CHANGED);
+    flex.addEventCb(() => where("size"), lv.LV_EVENT_SIZE_CHANGED);
+    deleting(true, () => (children[0].lvObjDel(), where("returned")));
+    run();
+    equal(log, ["changed 161 109", "returned 161 109", "size 0 54"]);
+
+    const list = block(WHITE, [500, 0, 100, 100]);
+    list.lvObjSetFlexFlow(lv.LV_FLEX_FLOW_COLUMN);
+    const rows = [0, 1, 2].map(() => block(WHITE, [0, 0, 100, 100], list));
+    list.scrollToY(200, lv.LV_ANIM_OFF);
+    run();
+    const heard = [];
+    list.addEventCb(() => heard.push(`scroll ${list.getScrollTop()} ${list.getScrollBottom()}`), lv.LV_EVENT_SCROLL);
+    list.addEventCb(() => heard.push(`deleted ${list.getScrollTop()} ${list.getScrollBottom()}`),
+        lv.LV_EVENT_CHILD_DELETED);
+    deleting(true, () => rows[2].lvObjDel());
+    equal(heard, ["scroll 100 0", "deleted 100 0"]);
+});
+
+test("a clean inside a listener leaves a parent of content size as it was until the next layout", () => {
+    const flex = block(WHITE, [0, 0, 400, 100]);
+    flex.lvObjSetHeight(CONTENT);
+    flex.lvObjSetFlexFlow(lv.LV_FLEX_FLOW_ROW_WRAP);
+    [0, 1, 2].map(() => block(WHITE, [0, 0, 150, 50], flex));
+    run();
+    const before = flex.getHeight();
+    let during;
+    deleting(true, () => (flex.clean(), (during = flex.getHeight())));
+    const after = flex.getHeight();
+    run();
+    equal([during, after, flex.getHeight()], [before, before, before]);
+});
+
+test("a drop-down deleted inside a listener takes its list, and the screen hears of both before it returns", () => {
+    const dropdown = make("Dropdown", [0, 0, 150, 40]);
+    run();
+    const log = [];
+    screen.addEventCb(() => log.push("deleted"), lv.LV_EVENT_CHILD_DELETED);
+    deleting(true, () => (dropdown.lvObjDel(), log.push("returned")));
+    equal(log, ["deleted", "deleted", "returned"]);
+});
+
+test("a screen that goes with a drop-down on it says nothing to the system layer", () => {
+    for (const nested of [false, true]) {
+        const other = new ui.NativeBasicComponent();
+        make("Dropdown", [], nested ? block(WHITE, [0, 0, 200, 200], other) : other);
+        run();
+        const heard = [];
+        const layer = ui.NativeDisp.lvLayerSys();
+        layer.addEventCb(() => heard.push("heard"), lv.LV_EVENT_ALL);
+        other.lvObjDel();
+        layer.removeEventCb();
+        equal(heard, [], nested ? "in a child" : "on the screen");
+    }
+});
