@@ -10,7 +10,8 @@
 //   differed: CLASS      1, after the first difference and the program up to it
 //   script failed: ...   1
 // --shrink cuts a program that differs down to what keeps the same first difference, and shows that one.
-// KELV_BUILD_DIR names the build; KELV_HOST_COMMAND, if set, the host (its words joined by "|").
+// KELV_BUILD_DIR names the build; KELV_HOST_COMMAND, if set, the host (its words joined by "|"), whose emulator,
+// if it has one, runs LVGL's side too.
 import * as os from "os";
 import * as std from "std";
 import { format, generate } from "./program.js";
@@ -19,6 +20,7 @@ const [here, dir, source, length] = scriptArgs;
 const folder = here.replace(/[^/]*$/, "") || "./";
 const build = std.getenv("KELV_BUILD_DIR") ?? "build/asan";
 const host = std.getenv("KELV_HOST_COMMAND")?.split("|") ?? [`${build}/bin/kelv-host`];
+const emulator = host.slice(0, -1); // what runs the host runs LVGL's side too
 const TIMEOUT = "30"; // a program takes well under a second, but LVGL can loop for ever in freed memory
 
 function runTo(output, command) {
@@ -117,7 +119,7 @@ function judge(program, base) {
     std.open(path, "w").puts(format(program));
     const directStatus = runTo(`${base}.direct.out`, [
         "env", `ASAN_OPTIONS=${std.getenv("ASAN_OPTIONS") ?? ""}:detect_leaks=0`,
-        `${build}/bin/twin-direct`, path, `${base}.direct.log`,
+        ...emulator, `${build}/bin/twin-direct`, path, `${base}.direct.log`,
     ]);
     const scriptStatus = runTo(`${base}.script.out`, [...host, `${folder}script.js`, path, `${base}.script.log`]);
     const scriptOutput = std.loadFile(`${base}.script.out`) ?? "";
