@@ -319,7 +319,9 @@ TEST_F(Codec, PngTakesASideOfMoreThanAMillionPixels) {
     EXPECT_EQ(readPicture(writeData(image.get(), kNv12, kPng)), expected);
 
     const Bytes small = writePicture(gradient(4, 4), kPng);
-    expectRefusal(claiming(small, 1u << 29, 1), "picture of 536870912 x 1 is larger than 268435456 pixels\n");
+    // A wider side is libpng's to refuse on a 32-bit machine.
+    expectRefusal(claiming(small, (1u << 28) + 2, 1),
+                  "picture of 268435458 x 1 is larger than 268435456 pixels\n");
     expectRefusal(claiming(small, 2, 1u << 28), "picture of 2 x 268435456 is larger than 268435456 pixels\n");
     expectRefusal(claiming(small, 1000002, 4), "Not enough image data");
 }
