@@ -3,6 +3,7 @@
 #include <kelv/owners.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <span>
 
@@ -34,7 +35,7 @@ struct Teardown {
     const lv_obj_t* quietParent;  // whose listeners heard of it already, or hear nothing, as of a clean
 };
 std::vector<Teardown> teardowns;
-Immortal<std::vector<std::function<void()>>> afterTeardowns;
+Immortal<std::deque<std::function<void()>>> afterTeardowns;
 
 template <class Free>
 void tearDown(lv_obj_t* top, bool withTop, bool quietly, Free free) {
@@ -43,7 +44,7 @@ void tearDown(lv_obj_t* top, bool withTop, bool quietly, Free free) {
     teardowns.pop_back();
     while (teardowns.empty() && !afterTeardowns->empty()) {
         const auto task = std::move(afterTeardowns->front());
-        afterTeardowns->erase(afterTeardowns->begin());
+        afterTeardowns->pop_front();
         task();
     }
 }
@@ -138,6 +139,8 @@ lv_obj_t* guestOf(lv_obj_t* object) {
 
 // Listeners may move and create objects, so the tree is walked afresh after them. What dies with these
 // objects goes for scripts along with them, though it may be freed later.
+void withdraw(lv_obj_t* object);
+
 void markDeleted(lv_obj_t* object) {
     std::vector<Node::Ref> nodes;
     collect(Node::of(object)->remains(), nodes);
@@ -151,8 +154,7 @@ void markDeleted(lv_obj_t* object) {
     for (const auto& node : nodes) {
         lv_obj_t* guest = node->remains() ? guestOf(node->remains()) : nullptr;
         if (!guest || !Node::isLive(guest)) continue;
-        markDeleted(guest);
-        if (runtime.interrupted == Interrupted::kNothing) lv_obj_add_flag(guest, LV_OBJ_FLAG_HIDDEN);
+        withdraw(guest);
     }
     for (const auto& node : nodes) node->tellAttachments();
 }
@@ -233,10 +235,15 @@ void freeWhenIdle(lv_obj_t* object, Release release) {
 // From its DELETE on, or its deletion's start: what LVGL has not reached yet may still be deleted on its own.
 bool isGoing(lv_obj_t* object) { return !Node::isLive(object) || Node::of(object)->isBeingDeleted(); }
 
-// For scripts the object goes at once; LVGL frees it once it is no longer in the middle of something.
-void deleteLater(lv_obj_t* object) {
+// Gone for scripts, and out of the layout where LVGL is not in the middle of one, until LVGL frees it.
+void withdraw(lv_obj_t* object) {
     markDeleted(object);
     if (runtime.interrupted == Interrupted::kNothing) lv_obj_add_flag(object, LV_OBJ_FLAG_HIDDEN);
+}
+
+// For scripts the object goes at once; LVGL frees it once it is no longer in the middle of something.
+void deleteLater(lv_obj_t* object) {
+    withdraw(object);
     freeWhenIdle(object, [](lv_obj_t* top) { freeObject(top); });
 }
 
@@ -278,10 +285,7 @@ std::vector<Node::Ref> deletableChildren(lv_obj_t* object, uint64_t serial = Nod
 void deleteChildrenLater(uint64_t serial, lv_obj_t* object) {
     for (const auto& child : deletableChildren(object, serial)) {
         lv_obj_t* live = child->object();
-        if (live && live->parent == object && !isGoing(live)) {
-            markDeleted(live);
-            if (runtime.interrupted == Interrupted::kNothing) lv_obj_add_flag(live, LV_OBJ_FLAG_HIDDEN);
-        }
+        if (live && live->parent == object && !isGoing(live)) withdraw(live);
     }
     freeWhenIdle(object, freeDeletedChildren);
     scrollToStart(Node::of(object));

@@ -65,7 +65,7 @@ std::set<int> making;            // the listeners of its parent hear of an objec
 
 struct Listener {
     int id;
-    const cJSON* spec;
+    const cJSON* plan;
 };
 struct Repeated {
     int number;
@@ -170,11 +170,11 @@ void hear(const std::string& what, const cJSON* actions) {
 
 void heard(lv_event_t* event) {
     const Listener& listener = *static_cast<Listener*>(lv_event_get_user_data(event));
-    const std::string code = field(listener.spec, "code")->valuestring;
-    const bool pre = cJSON_IsTrue(field(listener.spec, "pre"));
+    const std::string code = field(listener.plan, "code")->valuestring;
+    const bool pre = cJSON_IsTrue(field(listener.plan, "pre"));
     hear("call " + code + (pre ? "^" : "") + " o" + std::to_string(listener.id) + " from " +
              nameOf(lv_event_get_target(event)),
-         field(listener.spec, "then"));
+         field(listener.plan, "then"));
 }
 
 void adopt(int id, lv_obj_t* object) {
@@ -182,12 +182,12 @@ void adopt(int id, lv_obj_t* object) {
     makings.push_back({id, object});
     lv_obj_set_style_pad_top(object, tag, kTag);
     latest[id] = tag;
-    const cJSON* specs = field(cJSON_GetArrayItem(objects, id), "listeners");
-    for (const cJSON* spec = specs ? specs->child : nullptr; spec; spec = spec->next) {
-        const bool pre = cJSON_IsTrue(field(spec, "pre"));
+    const cJSON* plans = field(cJSON_GetArrayItem(objects, id), "listeners");
+    for (const cJSON* plan = plans ? plans->child : nullptr; plan; plan = plan->next) {
+        const bool pre = cJSON_IsTrue(field(plan, "pre"));
         const auto code =
-            lv_event_code_t(eventCode(field(spec, "code")->valuestring) | (pre ? LV_EVENT_PREPROCESS : 0));
-        lv_obj_add_event_cb(object, heard, code, &listeners.emplace_back(id, spec));
+            lv_event_code_t(eventCode(field(plan, "code")->valuestring) | (pre ? LV_EVENT_PREPROCESS : 0));
+        lv_obj_add_event_cb(object, heard, code, &listeners.emplace_back(id, plan));
     }
 }
 
@@ -209,17 +209,18 @@ void make(const Args& args) {
                                                         {"close", lv_msgbox_get_close_btn}};
     const int id = args.number(0);
     const int parent = args.number(1);
-    const cJSON* spec = cJSON_GetArrayItem(objects, id);
+    const cJSON* described = cJSON_GetArrayItem(objects, id);
     making.insert(id);
-    lv_obj_t* object = kMakers.at(field(spec, "kind")->valuestring)(parent < 0 ? nullptr : objectOf(parent));
+    lv_obj_t* object =
+        kMakers.at(field(described, "kind")->valuestring)(parent < 0 ? nullptr : objectOf(parent));
     making.erase(id);
-    if (const cJSON* pos = field(spec, "pos")) {
+    if (const cJSON* pos = field(described, "pos")) {
         lv_obj_set_pos(object, cJSON_GetArrayItem(pos, 0)->valueint, cJSON_GetArrayItem(pos, 1)->valueint);
     }
-    if (const cJSON* size = field(spec, "size")) {
+    if (const cJSON* size = field(described, "size")) {
         lv_obj_set_size(object, side(cJSON_GetArrayItem(size, 0)), side(cJSON_GetArrayItem(size, 1)));
     }
-    if (const cJSON* flex = field(spec, "flex")) {
+    if (const cJSON* flex = field(described, "flex")) {
         static const std::map<std::string, lv_flex_flow_t> kFlows = {
             {"ROW", LV_FLEX_FLOW_ROW},
             {"COLUMN", LV_FLEX_FLOW_COLUMN},
@@ -228,12 +229,12 @@ void make(const Args& args) {
         };
         lv_obj_set_flex_flow(object, kFlows.at(flex->valuestring));
     }
-    if (cJSON_IsTrue(field(spec, "bubble"))) lv_obj_add_flag(object, LV_OBJ_FLAG_EVENT_BUBBLE);
-    if (const cJSON* area = field(spec, "textarea"); area && alive(area->valueint)) {
+    if (cJSON_IsTrue(field(described, "bubble"))) lv_obj_add_flag(object, LV_OBJ_FLAG_EVENT_BUBBLE);
+    if (const cJSON* area = field(described, "textarea"); area && alive(area->valueint)) {
         lv_keyboard_set_textarea(object, objectOf(area->valueint));
     }
     adopt(id, object);
-    if (const cJSON* part = field(spec, "part")) {
+    if (const cJSON* part = field(described, "part")) {
         const char* kind = field(cJSON_GetArrayItem(objects, part->valueint), "kind")->valuestring;
         adopt(part->valueint, kParts.at(kind)(object));
     }
@@ -343,9 +344,9 @@ bool perform(const cJSON* op) {
 // would be a use after free, so the program says nothing more of the module.
 void checkLists() {
     for (size_t id = 0; id < latest.size(); ++id) {
-        const cJSON* spec = cJSON_GetArrayItem(objects, int(id));
-        const cJSON* list = field(spec, "part");
-        if (std::string(field(spec, "kind")->valuestring) != "dropdown" || !alive(int(id)) ||
+        const cJSON* described = cJSON_GetArrayItem(objects, int(id));
+        const cJSON* list = field(described, "part");
+        if (std::string(field(described, "kind")->valuestring) != "dropdown" || !alive(int(id)) ||
             alive(list->valueint)) {
             continue;
         }
@@ -358,10 +359,10 @@ void checkLists() {
 // module, which lets the menu forget it.
 void checkPages() {
     for (size_t id = 0; id < latest.size(); ++id) {
-        const cJSON* spec = cJSON_GetArrayItem(objects, int(id));
-        if (std::string(field(spec, "kind")->valuestring) != "page" || !latest[id] || alive(int(id)))
+        const cJSON* described = cJSON_GetArrayItem(objects, int(id));
+        if (std::string(field(described, "kind")->valuestring) != "page" || !latest[id] || alive(int(id)))
             continue;
-        const int menu = field(spec, "menu")->valueint;
+        const int menu = field(described, "menu")->valueint;
         if (!alive(menu)) continue;
         const auto& state = *reinterpret_cast<const lv_menu_t*>(objectOf(menu));
         if (state.main_page != objectOf(int(id)) && state.sidebar_page != objectOf(int(id))) continue;
