@@ -7,6 +7,7 @@
 
 #include "lvgl/ui/basic/component.h"
 #include "lvgl/ui/basic/limits.h"
+#include "lvgl/ui/basic/tree.h"
 #include "lvgl/ui/basic/values.h"
 #include "script/method.h"
 
@@ -132,14 +133,18 @@ struct Argument<lv_color_t, options> {
 template <unsigned options>
 struct Argument<BasicComponent&, options> {
     static bool accepts(View) { return true; }
-    Argument(const Call& call, int index) : component(componentOf(call[index])) {
-        if (index < 0 && call.selfClass && component && component->classId != *call.selfClass)
-            component = nullptr;
+    Argument(const Call& call, int index)
+        : component(componentOf(call[index])), ownMethod(index < 0 && call.selfClass) {
+        if (ownMethod && component && component->classId != *call.selfClass) component = nullptr;
     }
-    bool usable() const { return component && component->obj(); }
+    // A widget's own methods need its parts.
+    bool usable() const {
+        return component && component->obj() && !(ownMethod && isPastUse(component->obj()));
+    }
     BasicComponent& get() const { return *component; }
 
     BasicComponent* component;
+    bool ownMethod;
 };
 
 template <class T, unsigned options>

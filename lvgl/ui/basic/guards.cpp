@@ -130,7 +130,8 @@ void __wrap_lv_obj_mark_layout_as_dirty(lv_obj_t* object) {
 // an event that bubbles up from a child for the widget itself, and the next object for a part already freed.
 lv_res_t __wrap_lv_obj_event_base(const lv_obj_class_t* widgetClass, lv_event_t* event) {
     if (__real_lv_obj_event_base(widgetClass, event) != LV_RES_OK) return LV_RES_INV;
-    if (event->target != event->current_target || kelv::ui::isBeingFreed(event->target)) return LV_RES_INV;
+    if (event->target != event->current_target || kelv::ui::isPartlyFreed(event->target, event))
+        return LV_RES_INV;
     const auto* node = kelv::ui::Node::find(event->target);
     return !node || !node->canHandle || node->canHandle(event) ? LV_RES_OK : LV_RES_INV;
 }

@@ -36,6 +36,8 @@ struct Teardown {
 };
 std::vector<Teardown> teardowns;
 Immortal<std::deque<std::function<void()>>> afterTeardowns;
+// What is being withdrawn for LVGL to free later, while its DELETE listeners run.
+std::vector<const lv_obj_t*> withdrawing;
 
 template <class Free>
 void tearDown(lv_obj_t* top, bool withTop, bool quietly, Free free) {
@@ -95,9 +97,11 @@ Afterwards usedAfter(const lv_event_t* event) {
         case LV_EVENT_INSERT:  // a text area's, which goes on adding letters
         case LV_EVENT_DELETE:
             return Afterwards::kTarget;
-        case LV_EVENT_VALUE_CHANGED:
-            return lv_obj_has_class(event->target, &lv_textarea_class) ? Afterwards::kTarget
-                                                                       : Afterwards::kNothing;
+        case LV_EVENT_VALUE_CHANGED:  // a text area's, or a menu's, which goes on to show the new page
+            return lv_obj_has_class(event->target, &lv_textarea_class) ||
+                           lv_obj_has_class(event->target, &lv_menu_class)
+                       ? Afterwards::kTarget
+                       : Afterwards::kNothing;
         case LV_EVENT_READY:
         case LV_EVENT_CANCEL:
             return lv_obj_has_class(event->target, &lv_dropdown_class) ? Afterwards::kTarget
@@ -109,10 +113,23 @@ Afterwards usedAfter(const lv_event_t* event) {
     }
 }
 
+// Whether LVGL is in the middle of freeing something within `object`, or the module of withdrawing it.
+bool isBusyWithin(const lv_obj_t* object) {
+    const lv_event_t* event = listenedEvent();
+    const auto beingFreed = [&](const Teardown& teardown) {
+        const lv_obj_t* top = teardown.top->remains();
+        return isWithin(top, object) && (!teardown.withTop || isPartlyFreed(top, event));
+    };
+    const auto beingWithdrawn = [&](const lv_obj_t* going) { return isWithin(going, object); };
+    return isPartlyFreed(object, event) || std::ranges::any_of(teardowns, beingFreed) ||
+           std::ranges::any_of(withdrawing, beingWithdrawn);
+}
+
 // Whether LVGL would use freed memory if what is below `object` (and `object` itself, `withTop`) were freed
-// now: while it draws, lays out or scrolls, and in the listeners above whose targets would go.
+// now: while it draws, lays out, scrolls or frees something that would go, and in the listeners above whose
+// targets would go.
 bool freeingMustWait(const lv_obj_t* object, bool withTop) {
-    if (runtime.interrupted != Interrupted::kNothing) return true;
+    if (runtime.interrupted != Interrupted::kNothing || isBusyWithin(object)) return true;
     const auto wouldGo = [&](const lv_obj_t* target) {
         return isWithin(target, object) && (withTop || target != object);
     };
@@ -237,7 +254,9 @@ bool isGoing(lv_obj_t* object) { return !Node::isLive(object) || Node::of(object
 
 // Gone for scripts, and out of the layout where LVGL is not in the middle of one, until LVGL frees it.
 void withdraw(lv_obj_t* object) {
+    withdrawing.push_back(object);
     markDeleted(object);
+    withdrawing.pop_back();
     if (runtime.interrupted == Interrupted::kNothing) lv_obj_add_flag(object, LV_OBJ_FLAG_HIDDEN);
 }
 
@@ -342,6 +361,18 @@ bool isBeingFreed(const lv_obj_t* object) {
         }
     }
     return false;
+}
+
+bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event) {
+    if (!isBeingFreed(object)) return false;
+    for (; event; event = event->prev) {
+        if (event->code == LV_EVENT_DELETE && isWithin(object, event->target)) return false;
+    }
+    return true;
+}
+
+bool isPastUse(const lv_obj_t* object) {
+    return isComposite(object) && isPartlyFreed(object, listenedEvent());
 }
 
 bool isQuietRemoval(const lv_event_t* event) {

@@ -22,6 +22,13 @@ bool acceptsChildren(const lv_obj_t* parent);
 // to handle events.
 bool isBeingFreed(const lv_obj_t* object);
 
+// From the end of its DELETE event, or of the DELETE of what it goes with, LVGL frees its children and its
+// parts, and a widget can no longer handle its events. `event` is the one in progress.
+bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event);
+
+// Whether a widget that keeps pointers to its parts has lost some, so that its methods must not run.
+bool isPastUse(const lv_obj_t* object);
+
 // Whether the event tells of a child being freed that the parent's listeners are not to hear of: they heard
 // when it was deleted, or it goes in a clean, of which LVGL tells them nothing.
 bool isQuietRemoval(const lv_event_t* event);

@@ -161,3 +161,16 @@ test("a screen that goes with a drop-down on it says nothing to the system layer
         equal(heard, [], nested ? "in a child" : "on the screen");
     }
 });
+
+test("a widget still measures itself in its DELETE listeners, and in those of what it goes with", () => {
+    for (const fromParent of [false, true]) {
+        const holder = block(WHITE, [0, 0, 200, 200]);
+        const dropdown = make("Dropdown", [], holder);
+        run();
+        const before = dropdown.getScrollBottom();
+        let during;
+        (fromParent ? holder : dropdown).addEventCb(() => (during = dropdown.getScrollBottom()), lv.LV_EVENT_DELETE);
+        holder.lvObjDel();
+        equal(during, before, fromParent ? "from its parent's" : "from its own");
+    }
+});

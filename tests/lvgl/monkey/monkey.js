@@ -211,7 +211,7 @@ function create() {
 
 function callMethod(self) {
     if (!self) return;
-    const own = ownMethods.get(self.constructor);
+    const own = ownMethods.get(self.constructor) ?? []; // a record of a kind that no constructor makes has none
     const names = !self.lvObjDel || (own.length && chance(0.6)) ? own : chance(0.001) ? allBaseMethods : baseMethods;
     const name = pick(names);
     if (name === "lvSnapshotTake" && chance(0.8)) return;

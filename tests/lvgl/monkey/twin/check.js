@@ -1,15 +1,17 @@
-// usage: kelv-host check.js [--shrink] DIR SEED [LENGTH]
-//        kelv-host check.js [--shrink] DIR PROGRAM.json
+// usage: kelv-host check.js [--shrink | --survives] DIR SEED [LENGTH]
+//        kelv-host check.js [--shrink | --survives] DIR PROGRAM.json
 //
 // One run of the twin fuzzer: makes the program of the seed (program.js), or reads one, carries it out through
 // the UI module (script.js) and through LVGL alone (twin-direct), and compares the two logs, leaving its
 // files in DIR. The last line printed says what came of it, and the exit status follows:
 //   agreed               0
 //   C unsound: REPORT    77: the LVGL side met a sanitizer report, a crash or a hang, so a difference proves
-//                        nothing
+//                        nothing (the module's side must still run through)
 //   differed: CLASS      1, after the first difference and the program up to it
 //   script failed: ...   1
-// --shrink cuts a program that differs down to what keeps the same first difference, and shows that one.
+// --shrink cuts a program that differs, or fails, down to what keeps the same verdict, and shows that one.
+// --survives takes a program that LVGL does not survive, which a sanitizer may not see, and exits with 0 for
+// any verdict but "script failed".
 // KELV_BUILD_DIR names the build; KELV_HOST_COMMAND, if set, the host (its words joined by "|"), whose emulator,
 // if it has one, runs LVGL's side too.
 import * as os from "os";
@@ -124,14 +126,15 @@ function judge(program, base) {
     const scriptStatus = runTo(`${base}.script.out`, [...host, `${folder}script.js`, path, `${base}.script.log`]);
     const scriptOutput = std.loadFile(`${base}.script.out`) ?? "";
 
+    // The module must survive what LVGL does not.
+    if (scriptStatus !== 0 || /^\w*Error|^kelv-host: /m.test(scriptOutput)) {
+        const report = scriptStatus === 124 ? "timed out" : reportOf(scriptOutput);
+        return { status: 1, lines: [...scriptOutput.split("\n").slice(0, 30), `script failed: ${report}`] };
+    }
     if (directStatus !== 0) {
         const report = directStatus === 124 ? "timed out"
             : directStatus < 0 ? `killed by signal ${-directStatus}` : reportOf(std.loadFile(`${base}.direct.out`) ?? "");
         return { status: 77, lines: [`C unsound: ${report}`] };
-    }
-    if (scriptStatus !== 0 || /^\w*Error|^kelv-host: /m.test(scriptOutput)) {
-        const report = scriptStatus === 124 ? "timed out" : reportOf(scriptOutput);
-        return { status: 1, lines: [...scriptOutput.split("\n").slice(0, 30), `script failed: ${report}`] };
     }
     const difference = compare(program, lines(`${base}.direct.log`), lines(`${base}.script.log`));
     if (!difference) return { status: 0, lines: ["agreed"] };
@@ -179,17 +182,19 @@ function shrink(program, base, verdict) {
 }
 
 function main() {
-    const shrinking = dir === "--shrink";
-    const [folderArg, sourceArg, lengthArg] = shrinking ? scriptArgs.slice(2) : [dir, source, length];
+    const option = ["--shrink", "--survives"].includes(dir) ? dir : undefined;
+    const shrinking = option === "--shrink";
+    const [folderArg, sourceArg, lengthArg] = option ? scriptArgs.slice(2) : [dir, source, length];
     const program = /^\d+$/.test(sourceArg) ? generate(sourceArg, lengthArg ? Number(lengthArg) : undefined) : JSON.parse(std.loadFile(sourceArg));
     const base = `${folderArg}/${program.seed}`;
     let result = judge(program, base);
-    if (shrinking && verdictOf(result).startsWith("differed")) {
+    if (shrinking && /^(differed|script failed)/.test(verdictOf(result))) {
         const small = shrink(program, `${base}.shrunk`, verdictOf(result));
         result = judge(small, `${base}.shrunk`);
         result.lines.unshift(`shrunk from ${program.ops.length} ops to ${small.ops.length}, in ${base}.shrunk.json`);
     }
     print(result.lines.join("\n"));
+    if (option === "--survives") return verdictOf(result).startsWith("script failed") ? 1 : 0;
     return result.status;
 }
 

@@ -91,6 +91,7 @@ function make(id, parent) {
     making.add(id);
     const component = MAKERS[kind](current[parent]);
     making.delete(id);
+    if (!component) return; // refused, where LVGL would use what it has freed
     const side = (length) => (length === "content" ? SIZE_CONTENT : length);
     if (pos) component.lvObjSetPos(...pos);
     if (size) component.lvObjSetSize(...size.map(side));
@@ -98,7 +99,9 @@ function make(id, parent) {
     if (bubble) component.lvObjAddFlag(lv.LV_OBJ_FLAG_EVENT_BUBBLE);
     if (alive(textarea)) component.lvKeyboardSetTextarea(current[textarea]);
     adopt(id, component);
-    if (part) adopt(part, PARTS[objects[part].kind](component));
+    // A listener of the parent may have deleted the widget already, which LVGL does not survive.
+    const made = part && alive(id) && PARTS[objects[part].kind](component);
+    if (made) adopt(part, made);
 }
 
 // A menu throws null for a page that it does not know.
