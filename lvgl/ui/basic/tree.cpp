@@ -371,9 +371,7 @@ bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event) {
     return true;
 }
 
-bool isPastUse(const lv_obj_t* object) {
-    return isComposite(object) && isPartlyFreed(object, listenedEvent());
-}
+bool isPastUse(const lv_obj_t* object) { return isPartlyFreed(object, listenedEvent()); }
 
 bool isQuietRemoval(const lv_event_t* event) {
     const bool isRemoval = event->code == LV_EVENT_CHILD_CHANGED || event->code == LV_EVENT_CHILD_DELETED;
@@ -448,9 +446,10 @@ using namespace kelv::ui;
 
 void __wrap_lv_obj_del(lv_obj_t* object) {
     if (!freeing && teardowns.empty()) return remove(object);
-    // A destructor deletes what its widget kept elsewhere.
+    // A destructor deletes what its widget kept elsewhere, with the layout that LVGL's deletion makes.
     markDeleted(object);
-    freeWithoutLayout(object);
+    if (freeing) return freeWithoutLayout(object);
+    tearDown(object, true, false, [object] { __real_lv_obj_del(object); });
 }
 
 void __wrap__lv_obj_destruct(lv_obj_t* object) {
@@ -458,8 +457,6 @@ void __wrap__lv_obj_destruct(lv_obj_t* object) {
     for (lv_indev_t* input = nullptr; (input = lv_indev_get_next(input));) {
         if (lv_indev_get_scroll_obj(input) == object) lv_indev_reset(input, object);
     }
-    // Its widget is past use from here on, though a destructor may still make LVGL call scripts.
-    if (Node* node = Node::find(object)) node->markDeleted();
     __real__lv_obj_destruct(object);
     if (Node* node = Node::find(object)) node->objectFreed();
 }
