@@ -38,6 +38,8 @@ std::vector<Teardown> teardowns;
 Immortal<std::deque<std::function<void()>>> afterTeardowns;
 // What is being withdrawn for LVGL to free later, while its DELETE listeners run.
 std::vector<const lv_obj_t*> withdrawing;
+// Whose children LVGL has freed, and which it frees next: a child added now would outlive it.
+std::vector<const lv_obj_t*> destructing;
 
 template <class Free>
 void tearDown(lv_obj_t* top, bool withTop, bool quietly, Free free) {
@@ -345,7 +347,7 @@ bool acceptsChildren(const lv_obj_t* parent) {
     // A listener can meet a widget that is still being built, and has no role yet.
     if (isComposite(parent) && roleOf(parent) == Role::kUnknown) return false;
     // A guest is deleted by its widget, which must never end up inside it.
-    if (isWithinGuest(parent)) return false;
+    if (isWithinGuest(parent) || std::ranges::count(destructing, parent)) return false;
     // A tab view takes each child of its content for a tab.
     const lv_obj_t* above = parent->parent;
     const bool holdsTabs =
@@ -404,6 +406,7 @@ void deleteChildren(lv_obj_t* object) {
 
 bool moveToParent(lv_obj_t* object, lv_obj_t* parent) {
     if (!object->parent || isPart(object) || Node::of(object)->isBeingDeleted()) return false;
+    if (isPartlyFreed(object, listenedEvent())) return false;
     if (roleOf(object) == Role::kAnchored || !acceptsChildren(parent) || isWithin(parent, object))
         return false;
     if (depthOf(parent) + heightOf(object) > kMaxDepth) return false;
@@ -457,6 +460,8 @@ void __wrap__lv_obj_destruct(lv_obj_t* object) {
     for (lv_indev_t* input = nullptr; (input = lv_indev_get_next(input));) {
         if (lv_indev_get_scroll_obj(input) == object) lv_indev_reset(input, object);
     }
+    destructing.push_back(object);
     __real__lv_obj_destruct(object);
+    destructing.pop_back();
     if (Node* node = Node::find(object)) node->objectFreed();
 }
