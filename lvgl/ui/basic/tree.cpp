@@ -38,6 +38,8 @@ std::vector<Teardown> teardowns;
 Immortal<std::deque<std::function<void()>>> afterTeardowns;
 // What is being withdrawn for LVGL to free later, while its DELETE listeners run.
 std::vector<const lv_obj_t*> withdrawing;
+// Whose children LVGL has freed, and which it frees next: a child added now would outlive it.
+std::vector<const lv_obj_t*> destructing;
 
 template <class Free>
 void tearDown(lv_obj_t* top, bool withTop, bool quietly, Free free) {
@@ -345,7 +347,7 @@ bool acceptsChildren(const lv_obj_t* parent) {
     // A listener can meet a widget that is still being built, and has no role yet.
     if (isComposite(parent) && roleOf(parent) == Role::kUnknown) return false;
     // A guest is deleted by its widget, which must never end up inside it.
-    if (isWithinGuest(parent)) return false;
+    if (isWithinGuest(parent) || std::ranges::count(destructing, parent)) return false;
     // A tab view takes each child of its content for a tab.
     const lv_obj_t* above = parent->parent;
     const bool holdsTabs =
@@ -371,9 +373,7 @@ bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event) {
     return true;
 }
 
-bool isPastUse(const lv_obj_t* object) {
-    return isComposite(object) && isPartlyFreed(object, listenedEvent());
-}
+bool isPastUse(const lv_obj_t* object) { return isPartlyFreed(object, listenedEvent()); }
 
 bool isQuietRemoval(const lv_event_t* event) {
     const bool isRemoval = event->code == LV_EVENT_CHILD_CHANGED || event->code == LV_EVENT_CHILD_DELETED;
@@ -406,6 +406,7 @@ void deleteChildren(lv_obj_t* object) {
 
 bool moveToParent(lv_obj_t* object, lv_obj_t* parent) {
     if (!object->parent || isPart(object) || Node::of(object)->isBeingDeleted()) return false;
+    if (isPartlyFreed(object, listenedEvent())) return false;
     if (roleOf(object) == Role::kAnchored || !acceptsChildren(parent) || isWithin(parent, object))
         return false;
     if (depthOf(parent) + heightOf(object) > kMaxDepth) return false;
@@ -448,9 +449,10 @@ using namespace kelv::ui;
 
 void __wrap_lv_obj_del(lv_obj_t* object) {
     if (!freeing && teardowns.empty()) return remove(object);
-    // A destructor deletes what its widget kept elsewhere.
+    // A destructor deletes what its widget kept elsewhere, with the layout that LVGL's deletion makes.
     markDeleted(object);
-    freeWithoutLayout(object);
+    if (freeing) return freeWithoutLayout(object);
+    tearDown(object, true, false, [object] { __real_lv_obj_del(object); });
 }
 
 void __wrap__lv_obj_destruct(lv_obj_t* object) {
@@ -458,8 +460,8 @@ void __wrap__lv_obj_destruct(lv_obj_t* object) {
     for (lv_indev_t* input = nullptr; (input = lv_indev_get_next(input));) {
         if (lv_indev_get_scroll_obj(input) == object) lv_indev_reset(input, object);
     }
-    // Its widget is past use from here on, though a destructor may still make LVGL call scripts.
-    if (Node* node = Node::find(object)) node->markDeleted();
+    destructing.push_back(object);
     __real__lv_obj_destruct(object);
+    destructing.pop_back();
     if (Node* node = Node::find(object)) node->objectFreed();
 }

@@ -26,7 +26,7 @@ bool isBeingFreed(const lv_obj_t* object);
 // parts, and a widget can no longer handle its events. `event` is the one in progress.
 bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event);
 
-// Whether a widget that keeps pointers to its parts has lost some, so that its methods must not run.
+// Whether a widget may have lost some of its parts, so that its own methods must not run.
 bool isPastUse(const lv_obj_t* object);
 
 // Whether the event tells of a child being freed that the parent's listeners are not to hear of: they heard
