@@ -174,3 +174,13 @@ test("a widget still measures itself in its DELETE listeners, and in those of wh
         equal(during, before, fromParent ? "from its parent's" : "from its own");
     }
 });
+
+test("while a drop-down frees its list it is still there for scripts, but refuses its own methods", () => {
+    const dropdown = make("Dropdown", [0, 0, 150, 40]);
+    run();
+    const seen = [];
+    screen.addEventCb(() => seen.push([dropdown.getChildCnt(), dropdown.getList()]), lv.LV_EVENT_CHILD_DELETED);
+    dropdown.lvObjDel();
+    screen.removeEventCb();
+    equal(seen, [[0, undefined], [undefined, undefined]]);
+});
