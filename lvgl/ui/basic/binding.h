@@ -7,6 +7,7 @@
 
 #include "lvgl/ui/basic/component.h"
 #include "lvgl/ui/basic/limits.h"
+#include "lvgl/ui/basic/memory.h"
 #include "lvgl/ui/basic/tree.h"
 #include "lvgl/ui/basic/values.h"
 #include "script/method.h"
@@ -29,8 +30,9 @@ enum : unsigned {
     // has no result is taken to change something, and all else runs at once.
     kChanges = 1 << 4,  // it is postponed, and gives undefined
     kAtOnce = 1 << 5,
-    kInTurn = 1 << 6,   // it runs at once, unless it would overtake a postponed call
-    kCreates = 1 << 7,  // it has a result to give, so it runs at once, but not while LVGL draws or measures
+    kInTurn = 1 << 6,    // it runs at once, unless it would overtake a postponed call
+    kCreates = 1 << 7,   // it has a result to give, so it runs at once, but not while LVGL draws or measures
+    kReshapes = 1 << 9,  // it takes its object from the parent, and waits where that is unsafe (see tree.h)
 
     kHasThis = 1 << 8,
 };
@@ -139,7 +141,8 @@ struct Argument<BasicComponent&, options> {
     }
     // A widget's own methods need its parts.
     bool usable() const {
-        return component && component->obj() && !(ownMethod && isPastUse(component->obj()));
+        return component && component->obj() && !isBeingBuilt(component->obj()) &&
+               !(ownMethod && isPastUse(component->obj()));
     }
     BasicComponent& get() const { return *component; }
 
@@ -202,7 +205,8 @@ JSValue resultOf(JSContext* ctx, T result) {
     } else if constexpr (std::is_same_v<T, lv_point_t>) {
         return newFields({{"x", result.x}, {"y", result.y}}).release();
     } else if constexpr (std::is_same_v<T, lv_obj_t*>) {
-        return result ? wrapLvObj(result).release() : JS_UNDEFINED;
+        // An object that a listener freed while LVGL holds its memory is gone for scripts.
+        return result && !isWithinHeldObject(result) ? wrapLvObj(result).release() : JS_UNDEFINED;
     } else if constexpr (requires { result.has_value(); }) {
         return result ? resultOf<options>(ctx, std::move(*result)) : JS_UNDEFINED;
     } else {
@@ -219,6 +223,21 @@ inline constexpr bool kActsOnComponent =
 template <unsigned options, size_t parameter>
 inline constexpr int kIndex = int(parameter) - (options & kHasThis ? 1 : 0);
 
+template <class A>
+const Node* workedOn(const A& argument) {
+    if constexpr (requires { argument.component; }) {
+        return argument.component ? argument.component->node.get() : nullptr;
+    } else {
+        return nullptr;
+    }
+}
+
+// Stands for Working where a method calls no listener.
+struct NoWork {
+    template <class... Nodes>
+    explicit NoWork(Nodes...) {}
+};
+
 template <unsigned options, class Result, class... Parameters, size_t... index>
 JSValue convertAndCall(Result (*target)(Parameters...), const Call& call, std::index_sequence<index...>) {
     if (options & kChecked &&
@@ -229,6 +248,11 @@ JSValue convertAndCall(Result (*target)(Parameters...), const Call& call, std::i
     [[maybe_unused]] const std::tuple<Argument<Parameters, options>...> arguments{
         Argument<Parameters, options>(call, kIndex<options, index>)...};
     if (!(std::get<index>(arguments).usable() && ...)) return JS_UNDEFINED;
+    // The methods that change or create something may call listeners, which must not free what they work on.
+    // An event sent by a script ends where a listener deletes its target, as in LVGL.
+    constexpr bool kCallsListeners = options & kHasThis && (std::is_void_v<Result> || options & kCreates);
+    using Guard = std::conditional_t<kCallsListeners, Working, NoWork>;
+    [[maybe_unused]] const Guard working{workedOn(std::get<index>(arguments))...};
     if constexpr (std::is_void_v<Result>) {
         target(std::get<index>(arguments).get()...);
         return JS_UNDEFINED;
@@ -242,6 +266,13 @@ template <unsigned options, class Result, class... Parameters>
 JSValue invoke(Result (*target)(Parameters...), const Call& call) {
     if (!runtime.running) return JS_UNDEFINED;
     settle();  // what an earlier listener of this step has asked for comes first
+    if constexpr (options & kReshapes) {
+        const BasicComponent* self = runtime.layouts ? componentOf(call[-1]) : nullptr;
+        if (self && self->obj() && mustKeepLastChild(self->obj()->parent)) [[unlikely]] {
+            call.postpone();
+            return JS_UNDEFINED;
+        }
+    }
     if (runtime.interrupted != Interrupted::kNothing) [[unlikely]] {
         constexpr bool kSetter =
             options & kHasThis && kActsOnComponent<Parameters...> && std::is_void_v<Result>;

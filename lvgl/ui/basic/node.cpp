@@ -1,6 +1,7 @@
 #include "lvgl/ui/basic/node.h"
 
 #include "lvgl/ui/basic/event.h"
+#include "lvgl/ui/basic/memory.h"
 #include "lvgl/ui/basic/tree.h"
 
 namespace kelv::ui {
@@ -11,9 +12,7 @@ Interrupted interruptedBy(lv_event_code_t code) {
         case LV_EVENT_HIT_TEST ... LV_EVENT_DRAW_PART_END:
         case LV_EVENT_GET_SELF_SIZE:
             return Interrupted::kQuestion;
-        case LV_EVENT_SCROLL_BEGIN ... LV_EVENT_SCROLL:
-        case LV_EVENT_CHILD_CHANGED ... LV_EVENT_CHILD_DELETED:
-        case LV_EVENT_SIZE_CHANGED ... LV_EVENT_LAYOUT_CHANGED:
+        case LV_EVENT_STYLE_CHANGED:  // sent at once by every style change, so it can fire itself for ever
             return Interrupted::kUpdate;
         default:
             return Interrupted::kNothing;
@@ -24,6 +23,12 @@ Interrupted interruptedBy(lv_event_code_t code) {
 Interrupted interruptedBy(const lv_event_t* event) {
     Interrupted worst = Interrupted::kNothing;
     for (; event; event = event->prev) worst = std::max(worst, interruptedBy(event->code));
+    // LVGL lays out again for as long as its listeners change sizes, which can go on for ever: past a limit,
+    // their changes wait for the layout's end.
+    constexpr unsigned kLayoutListenerLimit = 1000;
+    if (runtime.layouts && ++runtime.layoutListeners > kLayoutListenerLimit) {
+        worst = std::max(worst, Interrupted::kUpdate);
+    }
     return worst;
 }
 
@@ -78,6 +83,21 @@ void Node::removeListeners(const BasicComponent* owner, const script::View* call
 
 namespace {
 const lv_event_t* listened = nullptr;
+// Listeners that fire each other from inside would overflow the stack, or run for ever with two calls in
+// each.
+int nesting = 0;
+unsigned nestedCalls = 0;
+constexpr int kMaxNesting = 50;
+constexpr unsigned kMaxNestedCalls = 10000;
+
+bool mustCutOff() {
+    if (!nesting) nestedCalls = 0;
+    if (nesting < kMaxNesting && (!nesting || ++nestedCalls <= kMaxNestedCalls)) return false;
+    if (nesting == kMaxNesting || nestedCalls == kMaxNestedCalls + 1) {
+        LV_LOG_ERROR("listeners keep firing each other: not called for the rest");
+    }
+    return true;
+}
 }  // namespace
 
 const lv_event_t* listenedEvent() { return listened; }
@@ -90,14 +110,17 @@ void Node::dispatch(lv_event_t* event, bool beforeWidget) {
     }
     if (chosen.empty()) return;
 
+    if (mustCutOff()) return;
     const Ref self = self_;  // a listener may free the object
     const Interruption interruption(interruptedBy(event));
+    ++nesting;
     const lv_event_t* const outer = std::exchange(listened, event);
     for (const auto& listener : chosen) {
         // As LVGL, which stops once the target or this object is freed.
         if (event->deleted || !live_ || !isLive(event->target)) break;
         if (listener->callback) callListener(listener->callback, listener->userData, event);
     }
+    --nesting;
     listened = outer;
 }
 
@@ -133,6 +156,8 @@ void Node::objectFreed() {
 }
 
 void EventCallback(lv_event_t* event) {
+    // LVGL going on with an object that a listener deleted: none of it is for scripts.
+    if (isWithinHeldObject(event->target) || isWithinHeldObject(event->current_target)) return;
     // LVGL's menu sends this event to objects that live on.
     if (event->code == LV_EVENT_DELETE && !isBeingFreed(event->target)) return;
     if (isQuietRemoval(event)) return;

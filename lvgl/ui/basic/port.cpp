@@ -3,6 +3,7 @@
 #include <src/misc/lv_gc.h>
 #include <sys/time.h>
 
+#include "lvgl/ui/basic/memory.h"
 #include "lvgl/ui/basic/runtime.h"
 
 namespace kelv::ui {
@@ -17,6 +18,7 @@ void startLvgl() {
 void stopLvgl() {
     kelv_m_lvgl_port_disp_deinit();
     ++runtime.generation;
+    releaseHeldMemory();
 #if LV_MEM_CUSTOM
     // Without its pool LVGL cannot be shut down, only emptied.
     lv_anim_del_all();

@@ -68,7 +68,7 @@ void whenIdle(std::function<void()> task) {
 }
 
 void runPendingWork() {
-    if (replaying || runtime.interrupted != Interrupted::kNothing) return;
+    if (replaying || runtime.interrupted != Interrupted::kNothing || runtime.layouts) return;
     FollowUps followUps;
     replay(followUps);
     if (runtime.depth) return;

@@ -13,16 +13,16 @@ extern "C" KELV_EXPORT JSContext* mainCtx;
 
 // LVGL calls scripts from the middle of its own work, and cannot bear everything that they may ask for there.
 // Two rules make all of it safe:
-//  - Memory that LVGL may still read goes once the outermost call returns. Objects go at once, unless LVGL
-//  would
-//    use them after the listener that deletes them (see tree.h).
-//  - While LVGL draws, lays out or scrolls, calls that change something wait until it has finished.
+//  - Memory that LVGL frees while a script that it called runs goes once LVGL is off the stack (memory.h).
+//    Objects go at once, unless LVGL would use them after the listener that deletes them (see tree.h).
+//  - While LVGL draws or measures, or tells of a style change, calls that change something wait until it has
+//    finished.
 namespace kelv::ui {
 
 // What LVGL was doing when it called the script code that is now running.
 enum class Interrupted {
     kNothing,
-    kUpdate,    // it is announcing a change of size, style, children or scroll position
+    kUpdate,    // it is announcing a change of style, or its listeners keep a layout going
     kQuestion,  // it is drawing, or measuring an object
 };
 
@@ -31,6 +31,8 @@ struct Runtime {
     unsigned generation = 0;  // counts LVGL's shutdowns, each of which frees all that it handed out
     int depth = 0;
     Interrupted interrupted = Interrupted::kNothing;
+    int layouts = 0;               // lv_obj_update_layout calls in progress
+    unsigned layoutListeners = 0;  // listener calls since the outermost began
     bool hasPendingWork = false;
 };
 

@@ -8,9 +8,14 @@
 #include <span>
 
 #include "lvgl/ui/basic/intercept.h"
+#include "lvgl/ui/basic/memory.h"
 
 KELV_INTERCEPTS(lv_obj_del);
 KELV_INTERCEPTS(_lv_obj_destruct);
+KELV_INTERCEPTS(lv_obj_set_parent);
+KELV_INTERCEPTS(lv_obj_class_init_obj);
+KELV_INTERCEPTS(lv_obj_update_layout);
+KELV_INTERCEPTS(lv_obj_align_to);
 
 namespace kelv::ui {
 namespace {
@@ -32,7 +37,8 @@ int awaitingFree = 0;
 struct Teardown {
     Node::Ref top;
     bool withTop;
-    const lv_obj_t* quietParent;  // whose listeners heard of it already, or hear nothing, as of a clean
+    const lv_obj_t* quietParent;   // whose listeners heard of it already, or hear nothing, as of a clean
+    const lv_event_t* outerEvent;  // the one in progress when it began
 };
 std::vector<Teardown> teardowns;
 Immortal<std::deque<std::function<void()>>> afterTeardowns;
@@ -43,7 +49,7 @@ std::vector<const lv_obj_t*> destructing;
 
 template <class Free>
 void tearDown(lv_obj_t* top, bool withTop, bool quietly, Free free) {
-    teardowns.push_back({Node::of(top), withTop, quietly ? top->parent : nullptr});
+    teardowns.push_back({Node::of(top), withTop, quietly ? top->parent : nullptr, listenedEvent()});
     free();
     teardowns.pop_back();
     while (teardowns.empty() && !afterTeardowns->empty()) {
@@ -98,6 +104,9 @@ Afterwards usedAfter(const lv_event_t* event) {
     switch (event->code) {
         case LV_EVENT_INSERT:  // a text area's, which goes on adding letters
         case LV_EVENT_DELETE:
+        case LV_EVENT_SCROLL_BEGIN ... LV_EVENT_SCROLL:
+        case LV_EVENT_CHILD_CHANGED ... LV_EVENT_CHILD_CREATED:  // and the child, see below
+        case LV_EVENT_SIZE_CHANGED ... LV_EVENT_LAYOUT_CHANGED:
             return Afterwards::kTarget;
         case LV_EVENT_VALUE_CHANGED:  // a text area's, or a menu's, which goes on to show the new page
             return lv_obj_has_class(event->target, &lv_textarea_class) ||
@@ -115,6 +124,20 @@ Afterwards usedAfter(const lv_event_t* event) {
     }
 }
 
+// The child that a parent hears of, which LVGL goes on to place or build.
+const lv_obj_t* childOf(const lv_event_t* event) {
+    const bool tellsOfChild = event->code == LV_EVENT_CHILD_CHANGED || event->code == LV_EVENT_CHILD_CREATED;
+    return tellsOfChild ? static_cast<const lv_obj_t*>(event->param) : nullptr;
+}
+
+// What LVGL has in hand: the objects that it moves, and their new parents, which it goes on to announce to
+// each other, and the objects that it builds, whose widgets go on to fill them.
+std::vector<const lv_obj_t*> inHand;
+// Those of them that LVGL is building, whose widgets may not have taken them yet.
+std::vector<const lv_obj_t*> building;
+// The objects that methods in progress work on, with the depth of each call.
+std::vector<std::pair<int, const Node*>> workedOn;
+
 // Whether LVGL is in the middle of freeing something within `object`, or the module of withdrawing it.
 bool isBusyWithin(const lv_obj_t* object) {
     const lv_event_t* event = listenedEvent();
@@ -128,20 +151,26 @@ bool isBusyWithin(const lv_obj_t* object) {
 }
 
 // Whether LVGL would use freed memory if what is below `object` (and `object` itself, `withTop`) were freed
-// now: while it draws, lays out, scrolls or frees something that would go, and in the listeners above whose
-// targets would go.
+// now: while it draws, lays out or frees something that would go, and after the events above whose targets
+// would go, or that move or build an object that would go.
 bool freeingMustWait(const lv_obj_t* object, bool withTop) {
-    if (runtime.interrupted != Interrupted::kNothing || isBusyWithin(object)) return true;
+    if (runtime.interrupted == Interrupted::kQuestion || runtime.layouts || isBusyWithin(object)) return true;
     const auto wouldGo = [&](const lv_obj_t* target) {
         return isWithin(target, object) && (withTop || target != object);
     };
+    if (std::ranges::any_of(inHand, wouldGo)) return true;
+    for (const auto& [depth, node] : workedOn) {
+        if (depth < runtime.depth && wouldGo(node->remains()))
+            return true;  // the deleting call's own is no obstacle
+    }
     for (const lv_event_t* event = listenedEvent(); event; event = event->prev) {
         if (event->deleted) continue;  // its target is gone already, and LVGL knows it
         switch (usedAfter(event)) {
             case Afterwards::kNothing:
                 break;
             case Afterwards::kTarget:
-                if (wouldGo(event->target) || wouldGo(event->current_target)) return true;
+                if (wouldGo(event->target) || wouldGo(event->current_target) || wouldGo(childOf(event)))
+                    return true;
                 break;
             case Afterwards::kScreens:
                 if (withTop && isScreen(object)) return true;
@@ -149,6 +178,15 @@ bool freeingMustWait(const lv_obj_t* object, bool withTop) {
         }
     }
     return false;
+}
+
+// The innermost teardown that frees the object.
+const Teardown* teardownOf(const lv_obj_t* object) {
+    for (auto teardown = teardowns.rbegin(); teardown != teardowns.rend(); ++teardown) {
+        const lv_obj_t* top = teardown->top->remains();
+        if (isWithin(object, top) && (teardown->withTop || object != top)) return &*teardown;
+    }
+    return nullptr;
 }
 
 // The part that a widget keeps outside itself, and frees along with itself.
@@ -355,25 +393,31 @@ bool acceptsChildren(const lv_obj_t* parent) {
     return !holdsTabs && depthOf(parent) < kMaxDepth;
 }
 
-bool isBeingFreed(const lv_obj_t* object) {
-    for (const lv_obj_t* above = object; above && !teardowns.empty(); above = above->parent) {
-        const Node* node = Node::find(above);
-        for (const Teardown& teardown : teardowns) {
-            if (node && node == teardown.top.get() && (teardown.withTop || above != object)) return true;
-        }
-    }
-    return false;
-}
+bool isBeingFreed(const lv_obj_t* object) { return teardownOf(object); }
 
+// Unless LVGL is telling of its deletion, since the teardown that frees it began.
 bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event) {
-    if (!isBeingFreed(object)) return false;
-    for (; event; event = event->prev) {
+    const Teardown* teardown = teardownOf(object);
+    if (!teardown) return false;
+    for (; event && event != teardown->outerEvent; event = event->prev) {
         if (event->code == LV_EVENT_DELETE && isWithin(object, event->target)) return false;
     }
     return true;
 }
 
 bool isPastUse(const lv_obj_t* object) { return isPartlyFreed(object, listenedEvent()); }
+
+bool mustKeepLastChild(const lv_obj_t* object) {
+    if (!runtime.layouts || !object || lv_obj_get_child_cnt(object) != 1) return false;
+    for (const lv_event_t* event = listenedEvent(); event; event = event->prev) {
+        if (isWithin(event->target, object)) return true;
+    }
+    return false;
+}
+
+bool isBeingBuilt(const lv_obj_t* object) { return std::ranges::count(building, object); }
+
+bool isBuildingAnything() { return !building.empty(); }
 
 bool isQuietRemoval(const lv_event_t* event) {
     const bool isRemoval = event->code == LV_EVENT_CHILD_CHANGED || event->code == LV_EVENT_CHILD_DELETED;
@@ -383,6 +427,14 @@ bool isQuietRemoval(const lv_event_t* event) {
 void afterFreeing(std::function<void()> task) {
     teardowns.empty() ? whenIdle(std::move(task)) : afterTeardowns->push_back(std::move(task));
 }
+
+Working::Working(std::initializer_list<const Node*> nodes) {
+    for (const Node* node : nodes) {
+        if (node) workedOn.emplace_back(runtime.depth, node), ++count_;
+    }
+}
+
+Working::~Working() { workedOn.resize(workedOn.size() - count_); }
 
 bool isScreen(const lv_obj_t* object) { return !object->parent && !isLayer(object); }
 
@@ -448,6 +500,8 @@ void removeDisplay(lv_disp_t* display) {
 using namespace kelv::ui;
 
 void __wrap_lv_obj_del(lv_obj_t* object) {
+    // LVGL would take it out of a parent that no longer lists it, and so drop another child.
+    if (isWithinHeldObject(object) && !isBurying()) return;
     if (!freeing && teardowns.empty()) return remove(object);
     // A destructor deletes what its widget kept elsewhere, with the layout that LVGL's deletion makes.
     markDeleted(object);
@@ -464,4 +518,42 @@ void __wrap__lv_obj_destruct(lv_obj_t* object) {
     __real__lv_obj_destruct(object);
     destructing.pop_back();
     if (Node* node = Node::find(object)) node->objectFreed();
+    objectDestructed(object);
+}
+
+void __wrap_lv_obj_set_parent(lv_obj_t* object, lv_obj_t* parent) {
+    // LVGL going on with what a listener deleted.
+    if (isWithinHeldObject(object) || isWithinHeldObject(parent)) return;
+    // A drop-down moves its list as it opens, and goes on opening.
+    const lv_obj_t* opener = object->class_p == &lv_dropdownlist_class
+                                 ? reinterpret_cast<lv_dropdown_list_t*>(object)->dropdown
+                                 : nullptr;
+    inHand.insert(inHand.end(), {object, parent, opener});
+    __real_lv_obj_set_parent(object, parent);
+    inHand.resize(inHand.size() - 3);
+}
+
+void __wrap_lv_obj_class_init_obj(lv_obj_t* object) {
+    inHand.push_back(object);
+    building.push_back(object);
+    __real_lv_obj_class_init_obj(object);
+    building.pop_back();
+    inHand.pop_back();
+    if (isWithinHeldObject(object)) Node::of(object)->markDeleted();
+}
+
+// A layout holds the objects that it places: what its listeners delete waits until it has finished.
+void __wrap_lv_obj_update_layout(const lv_obj_t* object) {
+    const Scope scope;
+    if (!runtime.layouts++) runtime.layoutListeners = 0;
+    __real_lv_obj_update_layout(object);
+    --runtime.layouts;
+}
+
+// It lays the screen out from inside LVGL's own file, where the wrapper above is not in the way: so the
+// layout is made here first, and finds nothing left to do there.
+void __wrap_lv_obj_align_to(lv_obj_t* object, const lv_obj_t* base, lv_align_t align, lv_coord_t x,
+                            lv_coord_t y) {
+    lv_obj_update_layout(object);
+    __real_lv_obj_align_to(object, base, align, x, y);
 }

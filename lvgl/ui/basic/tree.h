@@ -1,11 +1,13 @@
 #pragma once
 
+#include <initializer_list>
+
 #include "lvgl/ui/basic/node.h"
 
 // Changes to the object tree, refused where LVGL would not survive them. A deletion or a clean is LVGL's own,
-// at the call, with its events, layout and scroll. Only where LVGL would go on to use what it frees (while it
-// draws, lays out or scrolls, and after listeners of a few events) is the object gone for scripts at once and
-// freed once LVGL is off the stack. LVGL's own calls of lv_obj_del take the same way.
+// at the call, with its events, layout and scroll. Only where LVGL would go on using the object as it was
+// (while it draws, lays out, builds or moves it, and after listeners of a few events) is the object gone for
+// scripts at once and freed once LVGL is off the stack. LVGL's own calls of lv_obj_del take the same way.
 namespace kelv::ui {
 
 // Sets the object's role and hands it on. A method that creates an object inside a widget says with this
@@ -29,12 +31,35 @@ bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event);
 // Whether a widget may have lost some of its parts, so that its own methods must not run.
 bool isPastUse(const lv_obj_t* object);
 
+// Whether a layout in progress goes on through the object's children with the count that it took before: the
+// list of children that LVGL drops with the last one would be gone under it.
+bool mustKeepLastChild(const lv_obj_t* object);
+
+// While LVGL tells its parent of it, before the widget that makes it has taken it: no method may run on it.
+bool isBeingBuilt(const lv_obj_t* object);
+
+// A widget that is half built cannot be laid out or drawn.
+bool isBuildingAnything();
+
 // Whether the event tells of a child being freed that the parent's listeners are not to hear of: they heard
 // when it was deleted, or it goes in a clean, of which LVGL tells them nothing.
 bool isQuietRemoval(const lv_event_t* event);
 
 // Runs `task` once LVGL has finished the deletion that it is in, or once LVGL is off the stack outside one.
 void afterFreeing(std::function<void()> task);
+
+// Keeps the object that a method works on from being freed under it by the listeners that LVGL calls
+// meanwhile: a deletion there waits until LVGL is off the stack.
+class Working {
+public:
+    // The components of the arguments keep the nodes for the length of the call.
+    Working(std::initializer_list<const Node*> nodes = {});
+    Working(const Working&) = delete;
+    ~Working();
+
+private:
+    size_t count_ = 0;
+};
 
 bool isScreen(const lv_obj_t* object);
 bool isWithin(const lv_obj_t* object, const lv_obj_t* ancestor);

@@ -143,7 +143,9 @@ void setKeyboard(lv_obj_t* keyboard, lv_obj_t* ime) {
     link.ime = Node::of(ime);
     attachmentOf<InputMethod>(ime).keyboard = Node::of(keyboard);
     lv_ime_pinyin_set_keyboard(ime, keyboard);
-    lv_ime_pinyin_clear_data(ime);  // also shows the 9-key map, if that mode was chosen first
+    // Placing the panel above the keyboard calls listeners, which may delete either.
+    if (fieldsOf(ime))
+        lv_ime_pinyin_clear_data(ime);  // also shows the 9-key map, if that mode was chosen first
 }
 
 void setDict(lv_obj_t*, lv_obj_t* ime, Object words) {

@@ -31,6 +31,9 @@ Value withChild(lv_obj_t* owner, View argument, Action action) {
     const auto found = findChild(owner, argument);
     if (!found) return missedChild();
     Child* child = static_cast<Child*>(*found);
+    Node::Ref node;
+    if constexpr (std::is_same_v<Child, lv_obj_t>) node = child ? Node::of(child) : nullptr;
+    const Working working{node.get()};
     if constexpr (std::is_void_v<decltype(action(child))>) {
         action(child);
         return {mainCtx, JS_UNDEFINED};

@@ -22,21 +22,6 @@ void guardOwnCallback(lv_obj_t* object) {
     });
 }
 
-// A tab or tile view announces its new page from the end of a scroll, where the calls of a listener would
-// have to wait. This is where scripts fill the page, so the event waits instead.
-inline void announcePagesAfterScrolling(lv_obj_t* view) {
-    const lv_event_cb_t sendLater = [](lv_event_t* event) {
-        const bool isFromScroll = event->prev && lv_event_get_code(event->prev) == LV_EVENT_SCROLL_END;
-        if (!isFromScroll || event->target != event->current_target) return;
-        lv_event_stop_processing(event);
-        postpone([node = Node::of(event->target)] {
-            if (node->object()) lv_event_send(node->object(), LV_EVENT_VALUE_CHANGED, nullptr);
-        });
-    };
-    lv_obj_add_event_cb(view, sendLater, lv_event_code_t(LV_EVENT_VALUE_CHANGED | LV_EVENT_PREPROCESS),
-                        nullptr);
-}
-
 // No icon in place of a text that LVGL would read as an image record.
 inline const char* iconOrNone(const char* text) { return isImageSource(text) ? text : nullptr; }
 

@@ -18,7 +18,6 @@ bool suitsContent(lv_obj_t* content, lv_event_code_t code) {
 lv_obj_t* create(lv_obj_t* parent) {
     lv_obj_t* view = lv_tabview_create(parent, LV_DIR_TOP, kBarHeight);
     guardOwnCallback<suitsContent>(lv_tabview_get_content(view));
-    announcePagesAfterScrolling(view);
     return view;
 }
 

@@ -34,7 +34,6 @@ bool suitsView(lv_obj_t* view, lv_event_code_t code) {
 lv_obj_t* create(lv_obj_t* parent) {
     lv_obj_t* view = lv_tileview_create(parent);
     guardOwnCallback<suitsView>(view);
-    announcePagesAfterScrolling(view);
     return view;
 }
 

@@ -124,7 +124,7 @@ test("an object can be deleted, cleaned or moved from a listener for any event",
     assert(meddled >= 4 * 40, `${meddled} listeners fired`);
 });
 
-test("changes asked for during drawing and layout are made afterwards, in order", () => {
+test("changes asked for during drawing are made afterwards, in order, and those of a layout's listeners within it", () => {
     const [box, follower] = [block(0xff0000, [0, 0, 10, 10]), block(0, [0, 20, 1, 1])];
     box.addEventCb(() => follower.lvObjSetWidth(2 * box.getWidth()), lv.LV_EVENT_SIZE_CHANGED);
     box.lvObjSetWidth(15);
@@ -136,6 +136,20 @@ test("changes asked for during drawing and layout are made afterwards, in order"
         for (const color of [0x00ff00, 0x0000ff]) box.lvObjSetStyleBgColor(color, 0);
     }, lv.LV_EVENT_DRAW_MAIN_BEGIN);
     equal([countPixels(0xff0000, [0, 0, 15, 10]), countPixels(0x0000ff, [0, 0, 15, 10])], [150, 150]);
+});
+
+test("listeners of children's events change and move at once, as in LVGL", () => {
+    const [parent, other, mover] = [[0, 0, 100, 100], [200, 0, 50, 50], [300, 0, 10, 10]].map((place) => block(WHITE, place));
+    const seen = [];
+    parent.addEventCb(() => {
+        parent.removeEventCb();
+        other.setStylePadTop(7, 0);
+        mover.setParent(other);
+        seen.push(other.getStylePadTop(0), other.getChildCnt(), mover.getParent() === other);
+    }, lv.LV_EVENT_CHILD_CHANGED);
+    const child = block(WHITE, [0, 0, 10, 10], parent);
+    child.lvObjDel();
+    equal(seen, [7, 1, true]);
 });
 
 test("listeners that keep firing themselves are cut off", () => {

@@ -1,0 +1,114 @@
+#include "lvgl/ui/basic/memory.h"
+
+#include <kelv/owners.h>
+#include <lvgl.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#if !LV_MEM_CUSTOM
+#include <src/misc/lv_tlsf.h>
+#endif
+
+#include "lvgl/ui/basic/intercept.h"
+#include "lvgl/ui/basic/node.h"
+#include "lvgl/ui/basic/runtime.h"
+
+KELV_INTERCEPTS(lv_mem_free);
+KELV_INTERCEPTS(lv_mem_realloc);
+KELV_INTERCEPTS(lv_obj_del);
+KELV_INTERCEPTS(_lv_obj_destruct);
+
+namespace kelv::ui {
+namespace {
+
+Immortal<std::unordered_set<void*>> held;
+// Objects whose destructor has run, until LVGL frees their blocks; and those among the held blocks.
+Immortal<std::unordered_set<void*>> destructed;
+Immortal<std::vector<lv_obj_t*>> heldObjects;
+
+// A script called from inside LVGL runs one scope deeper than one called from the top.
+bool mustHold() { return runtime.depth > 1; }
+
+// Where LVGL puts blocks of no size.
+void* emptyBlock() {
+    static void* const empty = lv_mem_alloc(0);
+    return empty;
+}
+
+size_t blockSize(void* data) {
+#if LV_MEM_CUSTOM
+    return malloc_usable_size(data);
+#else
+    return lv_tlsf_block_size(data);
+#endif
+}
+
+void hold(void* data) {
+    if (held->empty()) whenIdle(releaseHeldMemory);
+    if (held->insert(data).second && destructed->erase(data)) {
+        heldObjects->push_back(static_cast<lv_obj_t*>(data));
+    }
+}
+
+// Where LVGL went on using a deleted object, it may have given it children, styles, animations or widget data
+// anew. These go before the object does, by its destructor once more: what the first one freed is still held,
+// and LVGL's destructors clear what they free.
+bool burying = false;
+
+void bury(lv_obj_t* object) {
+    while (object->spec_attr && object->spec_attr->child_cnt) {
+        lv_obj_t* child = object->spec_attr->children[object->spec_attr->child_cnt - 1];
+        __real_lv_obj_del(child);
+    }
+    __real__lv_obj_destruct(object);
+    if (Node* node = Node::find(object)) node->objectFreed();
+}
+
+}  // namespace
+
+bool isWithinHeldObject(const lv_obj_t* object) {
+    if (held->empty()) return false;
+    for (; object; object = object->parent) {
+        if (held->contains(const_cast<lv_obj_t*>(object))) return true;
+    }
+    return false;
+}
+
+void objectDestructed(lv_obj_t* object) { destructed->insert(object); }
+
+bool isBurying() { return burying; }
+
+void releaseHeldMemory() {
+    burying = true;
+    for (lv_obj_t* object : std::exchange(*heldObjects, {})) bury(object);
+    burying = false;
+    for (void* data : std::exchange(*held, {})) __real_lv_mem_free(data);
+}
+
+}  // namespace kelv::ui
+
+using namespace kelv::ui;
+
+// A held block is freed already for LVGL, which may still free or resize it again where it goes on using what
+// a script deleted: it stays held until its release.
+void __wrap_lv_mem_free(void* data) {
+    if (!data || data == emptyBlock() || held->contains(data)) return;
+    if (mustHold()) return hold(data);
+    destructed->erase(data);
+    __real_lv_mem_free(data);
+}
+
+void* __wrap_lv_mem_realloc(void* data, size_t size) {
+    if (!data || data == emptyBlock()) return __real_lv_mem_realloc(data, size);
+    const bool isHeld = held->contains(data);
+    if (!isHeld && !mustHold()) return __real_lv_mem_realloc(data, size);
+    if (!isHeld && size && size <= blockSize(data)) return data;
+    void* moved = lv_mem_alloc(size);
+    if (!moved) return nullptr;
+    std::memcpy(moved, data, std::min(size, blockSize(data)));
+    hold(data);
+    return moved;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <lvgl.h>
+
+// What LVGL frees while a script that it called is running, or while it deletes objects, may still be read
+// further up the stack: the object that a listener deletes is the one that LVGL goes on to lay out, and a
+// parent's list of children is walked while a child goes. Such memory is released once LVGL is off the stack,
+// so that whatever LVGL reads there is what it left.
+namespace kelv::ui {
+
+void releaseHeldMemory();
+
+// Tells that LVGL is about to free the object's block.
+void objectDestructed(lv_obj_t* object);
+
+// Whether LVGL has freed the object, or what holds it, while its memory is held: LVGL going on with what a
+// listener deleted. Such an object is not for scripts, and must not go back into the tree.
+bool isWithinHeldObject(const lv_obj_t* object);
+
+// While what LVGL gave such objects goes, before they are released.
+bool isBurying();
+
+}  // namespace kelv::ui
