@@ -428,10 +428,8 @@ void afterFreeing(std::function<void()> task) {
     teardowns.empty() ? whenIdle(std::move(task)) : afterTeardowns->push_back(std::move(task));
 }
 
-Working::Working(std::initializer_list<const Node*> nodes) {
-    for (const Node* node : nodes) {
-        if (node) workedOn.emplace_back(runtime.depth, node), ++count_;
-    }
+void Working::add(const Node* node) {
+    if (node) workedOn.emplace_back(runtime.depth, node), ++count_;
 }
 
 Working::~Working() { workedOn.resize(workedOn.size() - count_); }

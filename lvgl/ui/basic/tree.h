@@ -1,7 +1,5 @@
 #pragma once
 
-#include <initializer_list>
-
 #include "lvgl/ui/basic/node.h"
 
 // Changes to the object tree, refused where LVGL would not survive them. A deletion or a clean is LVGL's own,
@@ -53,11 +51,16 @@ void afterFreeing(std::function<void()> task);
 class Working {
 public:
     // The components of the arguments keep the nodes for the length of the call.
-    Working(std::initializer_list<const Node*> nodes = {});
+    template <class... Nodes>
+    explicit Working(Nodes... nodes) {
+        (add(nodes), ...);
+    }
     Working(const Working&) = delete;
     ~Working();
 
 private:
+    void add(const Node* node);
+
     size_t count_ = 0;
 };
 
