@@ -16,7 +16,7 @@ void removeEventCb(BasicComponent& self, View callback) {
 
 // What the listeners change during the layout is postponed, and needs another.
 void updateLayout(lv_obj_t* object) {
-    if (isBuildingAnything() || runtime.layouts) return;
+    if (mustNotLayOut()) return;
     const size_t waiting = postponedCount();
     lv_obj_update_layout(object);
     if (postponedCount() == waiting) return;

@@ -30,11 +30,11 @@ enum : unsigned {
     // has no result is taken to change something, and all else runs at once.
     kChanges = 1 << 4,  // it is postponed, and gives undefined
     kAtOnce = 1 << 5,
-    kInTurn = 1 << 6,    // it runs at once, unless it would overtake a postponed call
-    kCreates = 1 << 7,   // it has a result to give, so it runs at once, but not while LVGL draws or measures
-    kReshapes = 1 << 9,  // it takes its object from the parent, and waits where that is unsafe (see tree.h)
+    kInTurn = 1 << 6,   // it runs at once, unless it would overtake a postponed call
+    kCreates = 1 << 7,  // it has a result to give, so it runs at once, but not while LVGL draws or measures
 
     kHasThis = 1 << 8,
+    kReshapes = 1 << 9,  // it takes its object from the parent, and waits where that is unsafe (see tree.h)
 };
 
 // Parameter types for arguments that the function reads itself. Each refuses all but its own kind; a plain

@@ -8,6 +8,7 @@
 // clang-format on
 
 #include "lvgl/ui/basic/base_native.h"
+#include "lvgl/ui/basic/tree.h"
 
 // LVGL's copy of LodePNG; its header does not compile as C++.
 extern "C" unsigned lodepng_encode32_file(const char* path, const unsigned char* rgba, unsigned width,
@@ -151,7 +152,7 @@ void data_pre_processing(std::span<uint8_t> pixels, int format) {
 }
 
 bool fitsASnapshot(lv_obj_t* object) {
-    if (isBuildingAnything() || runtime.layouts) return false;
+    if (mustNotLayOut()) return false;
     lv_obj_update_layout(object);
     const int margins = 2 * _lv_obj_get_ext_draw_size(object);
     return isImageSize(lv_obj_get_width(object) + margins, lv_obj_get_height(object) + margins);

@@ -1,6 +1,7 @@
 #include <csignal>
 
 #include "lvgl/ui/basic/binding.h"
+#include "lvgl/ui/basic/tree.h"
 
 namespace kelv::ui {
 
@@ -44,8 +45,7 @@ int lvTimerDel(const Args& args) {
 int step() {
     static bool stepping = false;
     if (!runtime.running) return LV_DISP_DEF_REFR_PERIOD;
-    if (stepping || runtime.interrupted != Interrupted::kNothing || runtime.layouts || isBuildingAnything())
-        return 1;
+    if (stepping || runtime.interrupted != Interrupted::kNothing || mustNotLayOut()) return 1;
     stepping = true;
     ++currentStep;
     const uint32_t wait = lv_timer_handler();

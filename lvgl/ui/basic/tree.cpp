@@ -417,7 +417,7 @@ bool mustKeepLastChild(const lv_obj_t* object) {
 
 bool isBeingBuilt(const lv_obj_t* object) { return std::ranges::count(building, object); }
 
-bool isBuildingAnything() { return !building.empty(); }
+bool mustNotLayOut() { return !building.empty() || runtime.layouts; }
 
 bool isQuietRemoval(const lv_event_t* event) {
     const bool isRemoval = event->code == LV_EVENT_CHILD_CHANGED || event->code == LV_EVENT_CHILD_DELETED;

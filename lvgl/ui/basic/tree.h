@@ -36,8 +36,9 @@ bool mustKeepLastChild(const lv_obj_t* object);
 // While LVGL tells its parent of it, before the widget that makes it has taken it: no method may run on it.
 bool isBeingBuilt(const lv_obj_t* object);
 
-// A widget that is half built cannot be laid out or drawn.
-bool isBuildingAnything();
+// Whether a layout, a drawing or a timer step asked for by a script must be refused now: a half-built widget
+// cannot be laid out or drawn, and a layout in progress needs the temporary buffers that a drawing frees.
+bool mustNotLayOut();
 
 // Whether the event tells of a child being freed that the parent's listeners are not to hear of: they heard
 // when it was deleted, or it goes in a clean, of which LVGL tells them nothing.
