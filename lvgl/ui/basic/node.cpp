@@ -134,6 +134,7 @@ void Node::announceDeletion() {
     lv_event_t event{};
     event.target = event.current_target = live_;
     event.code = LV_EVENT_DELETE;
+    event.prev = const_cast<lv_event_t*>(listened);  // so that what is in progress stays known
     dispatchAround(&event);
 }
 

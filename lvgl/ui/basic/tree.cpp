@@ -37,6 +37,7 @@ int awaitingFree = 0;
 struct Teardown {
     Node::Ref top;
     bool withTop;
+    Node::Ref anchor;              // what LVGL goes on with once they are freed: the top's parent, or the top
     const lv_obj_t* quietParent;   // whose listeners heard of it already, or hear nothing, as of a clean
     const lv_event_t* outerEvent;  // the one in progress when it began
 };
@@ -49,7 +50,9 @@ std::vector<const lv_obj_t*> destructing;
 
 template <class Free>
 void tearDown(lv_obj_t* top, bool withTop, bool quietly, Free free) {
-    teardowns.push_back({Node::of(top), withTop, quietly ? top->parent : nullptr, listenedEvent()});
+    lv_obj_t* anchor = withTop ? top->parent : top;
+    teardowns.push_back({Node::of(top), withTop, anchor ? Node::of(anchor) : nullptr,
+                         quietly ? top->parent : nullptr, listenedEvent()});
     free();
     teardowns.pop_back();
     while (teardowns.empty() && !afterTeardowns->empty()) {
@@ -103,7 +106,6 @@ enum class Afterwards { kNothing, kTarget, kScreens };
 Afterwards usedAfter(const lv_event_t* event) {
     switch (event->code) {
         case LV_EVENT_INSERT:  // a text area's, which goes on adding letters
-        case LV_EVENT_DELETE:
         case LV_EVENT_SCROLL_BEGIN ... LV_EVENT_SCROLL:
         case LV_EVENT_CHILD_CHANGED ... LV_EVENT_CHILD_CREATED:  // and the child, see below
         case LV_EVENT_SIZE_CHANGED ... LV_EVENT_LAYOUT_CHANGED:
@@ -138,26 +140,40 @@ std::vector<const lv_obj_t*> building;
 // The objects that methods in progress work on, with the depth of each call.
 std::vector<std::pair<int, const Node*>> workedOn;
 
-// Whether LVGL is in the middle of freeing something within `object`, or the module of withdrawing it.
-bool isBusyWithin(const lv_obj_t* object) {
-    const lv_event_t* event = listenedEvent();
-    const auto beingFreed = [&](const Teardown& teardown) {
-        const lv_obj_t* top = teardown.top->remains();
-        return isWithin(top, object) && (!teardown.withTop || isPartlyFreed(top, event));
+// Whether the teardown is telling its anchor that it has lost a child, which lv_obj_del does last of all.
+bool isTellingLastly(const Teardown& teardown) {
+    const lv_event_t* outermost = listenedEvent();
+    if (!teardown.withTop || !outermost) return false;
+    while (outermost->prev && outermost->prev != teardown.outerEvent) outermost = outermost->prev;
+    return outermost->prev == teardown.outerEvent && outermost->code == LV_EVENT_CHILD_DELETED &&
+           !outermost->param && outermost->target == teardown.anchor->remains();
+}
+
+// Whether LVGL would go on with freed memory once the listener returns, or the module would, withdrawing.
+// Each teardown goes on through the children of the objects whose DELETE it is telling, then frees them one
+// by one and tells the anchor.
+bool wouldFreeWhatTeardownsUse(const auto& wouldGo) {
+    const auto usedByTeardown = [&](const Teardown& teardown) {
+        return teardown.anchor && wouldGo(teardown.anchor->remains()) && !isTellingLastly(teardown);
     };
-    const auto beingWithdrawn = [&](const lv_obj_t* going) { return isWithin(going, object); };
-    return isPartlyFreed(object, event) || std::ranges::any_of(teardowns, beingFreed) ||
-           std::ranges::any_of(withdrawing, beingWithdrawn);
+    if (std::ranges::any_of(teardowns, usedByTeardown) || std::ranges::any_of(destructing, wouldGo))
+        return true;
+    for (const lv_event_t* event = listenedEvent(); event; event = event->prev) {
+        if (event->code == LV_EVENT_DELETE && isBeingFreed(event->target) && wouldGo(event->target->parent))
+            return true;
+    }
+    return std::ranges::any_of(withdrawing, [&](const lv_obj_t* going) { return wouldGo(going); });
 }
 
 // Whether LVGL would use freed memory if what is below `object` (and `object` itself, `withTop`) were freed
 // now: while it draws, lays out or frees something that would go, and after the events above whose targets
 // would go, or that move or build an object that would go.
 bool freeingMustWait(const lv_obj_t* object, bool withTop) {
-    if (runtime.interrupted == Interrupted::kQuestion || runtime.layouts || isBusyWithin(object)) return true;
+    if (runtime.interrupted == Interrupted::kQuestion || runtime.layouts) return true;
     const auto wouldGo = [&](const lv_obj_t* target) {
         return isWithin(target, object) && (withTop || target != object);
     };
+    if (wouldFreeWhatTeardownsUse(wouldGo)) return true;
     if (std::ranges::any_of(inHand, wouldGo)) return true;
     for (const auto& [depth, node] : workedOn) {
         if (depth < runtime.depth && wouldGo(node->remains()))
@@ -248,11 +264,11 @@ bool goesWithAncestor(const lv_obj_t* object) {
 
 // lv_obj_del lays the whole screen out, which is slow among many deletions and unsafe inside another.
 void freeWithoutLayout(lv_obj_t* object, bool quietly = false) {
-    lv_obj_t* screen = lv_obj_get_screen(object);
-    const bool isItsScreen = screen == object;
-    screen->scr_layout_inv = false;
+    const Node::Ref screen = Node::of(lv_obj_get_screen(object));
+    const bool isItsScreen = screen->remains() == object;
+    screen->remains()->scr_layout_inv = false;
     tearDown(object, true, quietly, [object] { __real_lv_obj_del(object); });
-    if (!isItsScreen) screen->scr_layout_inv = true;
+    if (!isItsScreen && screen->remains()) screen->remains()->scr_layout_inv = true;
 }
 
 // LVGL's own clean says nothing to the object's listeners, and neither do the deletions that stand in for it.
@@ -273,7 +289,10 @@ void freeDeletedChildren(lv_obj_t* object) {
 
 void freeObject(lv_obj_t* object, bool quietly = false) {
     if (goesWithAncestor(object)) return;
-    rehouseGuests(object);
+    {
+        const Working working(Node::of(object).get());
+        rehouseGuests(object);
+    }
     tearDown(object, true, quietly, [object] { __real_lv_obj_del(object); });
 }
 
@@ -319,7 +338,10 @@ void remove(lv_obj_t* object) {
     if (freeingMustWait(object, true)) return deleteLater(object);
     const Node::Ref node = Node::of(object);
     node->setBeingDeleted();
-    deleteCompanions(object);
+    {
+        const Working working(node.get());
+        deleteCompanions(object);
+    }
     if (node->object()) freeObject(node->object());
 }
 

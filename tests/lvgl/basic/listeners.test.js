@@ -109,7 +109,8 @@ test("an object can be deleted, cleaned or moved from a listener for any event",
                 const parent = block(0, [0, 0, 60, 60]);
                 const [object] = [0, 1].map(() => make("Textarea", [0, 0, 50, 50], parent));
                 let fired = false;
-                object.addEventCb(() => ((fired = true), meddle(parent, object, code)), code);
+                // Once: a DELETE listener that deletes its object's parent again would fire itself for ever.
+                object.addEventCb(() => fired || ((fired = true), meddle(parent, object, code)), code);
                 make("Led", [0, 90], object);
                 object.lvObjSetWidth(55);
                 drag([20, 40], [20, 10]);
