@@ -137,6 +137,8 @@ const lv_obj_t* childOf(const lv_event_t* event) {
 std::vector<const lv_obj_t*> inHand;
 // Those of them that LVGL is building, whose widgets may not have taken them yet.
 std::vector<const lv_obj_t*> building;
+// The objects that have lost children to moves since the outermost layout in progress began.
+std::vector<const lv_obj_t*> shrunkInLayout;
 // The objects that methods in progress work on, with the depth of each call.
 std::vector<std::pair<int, const Node*>> workedOn;
 
@@ -429,8 +431,9 @@ bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event) {
 
 bool isPastUse(const lv_obj_t* object) { return isPartlyFreed(object, listenedEvent()); }
 
-bool mustKeepLastChild(const lv_obj_t* object) {
+bool mustKeepLastChild(const lv_obj_t* object, const lv_obj_t* newParent) {
     if (!runtime.layouts || !object || lv_obj_get_child_cnt(object) != 1) return false;
+    if (newParent == object && !std::ranges::count(shrunkInLayout, object)) return false;
     for (const lv_event_t* event = listenedEvent(); event; event = event->prev) {
         if (isWithin(event->target, object)) return true;
     }
@@ -548,6 +551,7 @@ void __wrap_lv_obj_set_parent(lv_obj_t* object, lv_obj_t* parent) {
     const lv_obj_t* opener = object->class_p == &lv_dropdownlist_class
                                  ? reinterpret_cast<lv_dropdown_list_t*>(object)->dropdown
                                  : nullptr;
+    if (runtime.layouts && object->parent != parent) shrunkInLayout.push_back(object->parent);
     inHand.insert(inHand.end(), {object, parent, opener});
     __real_lv_obj_set_parent(object, parent);
     inHand.resize(inHand.size() - 3);
@@ -567,7 +571,7 @@ void __wrap_lv_obj_update_layout(const lv_obj_t* object) {
     const Scope scope;
     if (!runtime.layouts++) runtime.layoutListeners = 0;
     __real_lv_obj_update_layout(object);
-    --runtime.layouts;
+    if (!--runtime.layouts) shrunkInLayout.clear();
 }
 
 // It lays the screen out from inside LVGL's own file, where the wrapper above is not in the way: so the

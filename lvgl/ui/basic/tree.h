@@ -30,8 +30,9 @@ bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event);
 bool isPastUse(const lv_obj_t* object);
 
 // Whether a layout in progress goes on through the object's children with the count that it took before: the
-// list of children that LVGL drops with the last one would be gone under it.
-bool mustKeepLastChild(const lv_obj_t* object);
+// list of children that LVGL drops with the last one would be gone under it, or come back shorter than that
+// count where the object lost children earlier in the layout and a child moves back into it.
+bool mustKeepLastChild(const lv_obj_t* object, const lv_obj_t* newParent);
 
 // While LVGL tells its parent of it, before the widget that makes it has taken it: no method may run on it.
 bool isBeingBuilt(const lv_obj_t* object);
