@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <span>
+#include <unordered_set>
 
 #include "lvgl/ui/basic/intercept.h"
 #include "lvgl/ui/basic/memory.h"
@@ -137,8 +138,27 @@ const lv_obj_t* childOf(const lv_event_t* event) {
 std::vector<const lv_obj_t*> inHand;
 // Those of them that LVGL is building, whose widgets may not have taken them yet.
 std::vector<const lv_obj_t*> building;
-// The objects that have lost children to moves since the outermost layout in progress began.
-std::vector<const lv_obj_t*> shrunkInLayout;
+// The layouts in progress, with the object that each was asked for and the event in progress when it began.
+struct Layout {
+    const lv_obj_t* object;
+    const lv_event_t* outerEvent;
+};
+std::vector<Layout> layouts;
+// The objects that moves have taken children from since the outermost layout in progress began, and those
+// above them: the layout may go on through them with the counts that it took before.
+Immortal<std::unordered_set<const lv_obj_t*>> leftInLayout;
+
+// Whether a layout in progress may be going through the object's children, which it does for each object
+// above the one that it is telling of a change.
+bool isWalkedByLayout(const lv_obj_t* object) {
+    if (layouts.empty()) return false;
+    if (leftInLayout->contains(object)) return true;
+    for (const lv_event_t* event = listenedEvent(); event && event != layouts.front().outerEvent;
+         event = event->prev) {
+        if (isWithin(event->target, object)) return true;
+    }
+    return false;
+}
 // The objects that methods in progress work on, with the depth of each call.
 std::vector<std::pair<int, const Node*>> workedOn;
 
@@ -167,15 +187,34 @@ bool wouldFreeWhatTeardownsUse(const auto& wouldGo) {
     return std::ranges::any_of(withdrawing, [&](const lv_obj_t* going) { return wouldGo(going); });
 }
 
+// The drop-down whose list holds the object, which LVGL lays out while it opens the drop-down.
+const lv_obj_t* openerOf(const lv_obj_t* object) {
+    for (; object; object = object->parent) {
+        if (object->class_p == &lv_dropdownlist_class)
+            return reinterpret_cast<const lv_dropdown_list_t*>(object)->dropdown;
+    }
+    return nullptr;
+}
+
+// Whether a layout would go through a list of children that has become shorter, or whoever asked for it would
+// go on with the object that it laid out.
+bool wouldFreeWhatLayoutsUse(const lv_obj_t* object, bool withTop, const auto& wouldGo) {
+    const auto usedByCaller = [&](const Layout& layout) {
+        return wouldGo(layout.object) || wouldGo(openerOf(layout.object));
+    };
+    return std::ranges::any_of(layouts, usedByCaller) ||
+           isWalkedByLayout(withTop && object->parent ? object->parent : object);
+}
+
 // Whether LVGL would use freed memory if what is below `object` (and `object` itself, `withTop`) were freed
 // now: while it draws, lays out or frees something that would go, and after the events above whose targets
 // would go, or that move or build an object that would go.
 bool freeingMustWait(const lv_obj_t* object, bool withTop) {
-    if (runtime.interrupted == Interrupted::kQuestion || runtime.layouts) return true;
+    if (runtime.interrupted == Interrupted::kQuestion) return true;
     const auto wouldGo = [&](const lv_obj_t* target) {
         return isWithin(target, object) && (withTop || target != object);
     };
-    if (wouldFreeWhatTeardownsUse(wouldGo)) return true;
+    if (wouldFreeWhatLayoutsUse(object, withTop, wouldGo) || wouldFreeWhatTeardownsUse(wouldGo)) return true;
     if (std::ranges::any_of(inHand, wouldGo)) return true;
     for (const auto& [depth, node] : workedOn) {
         if (depth < runtime.depth && wouldGo(node->remains()))
@@ -432,12 +471,9 @@ bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event) {
 bool isPastUse(const lv_obj_t* object) { return isPartlyFreed(object, listenedEvent()); }
 
 bool mustKeepLastChild(const lv_obj_t* object, const lv_obj_t* newParent) {
-    if (!runtime.layouts || !object || lv_obj_get_child_cnt(object) != 1) return false;
-    if (newParent == object && !std::ranges::count(shrunkInLayout, object)) return false;
-    for (const lv_event_t* event = listenedEvent(); event; event = event->prev) {
-        if (isWithin(event->target, object)) return true;
-    }
-    return false;
+    if (!object || lv_obj_get_child_cnt(object) != 1) return false;
+    if (newParent == object && !leftInLayout->contains(object)) return false;
+    return isWalkedByLayout(object);
 }
 
 bool isBeingBuilt(const lv_obj_t* object) { return std::ranges::count(building, object); }
@@ -551,7 +587,9 @@ void __wrap_lv_obj_set_parent(lv_obj_t* object, lv_obj_t* parent) {
     const lv_obj_t* opener = object->class_p == &lv_dropdownlist_class
                                  ? reinterpret_cast<lv_dropdown_list_t*>(object)->dropdown
                                  : nullptr;
-    if (runtime.layouts && object->parent != parent) shrunkInLayout.push_back(object->parent);
+    if (!layouts.empty() && object->parent != parent) {
+        for (const lv_obj_t* left = object->parent; left; left = left->parent) leftInLayout->insert(left);
+    }
     inHand.insert(inHand.end(), {object, parent, opener});
     __real_lv_obj_set_parent(object, parent);
     inHand.resize(inHand.size() - 3);
@@ -570,8 +608,10 @@ void __wrap_lv_obj_class_init_obj(lv_obj_t* object) {
 void __wrap_lv_obj_update_layout(const lv_obj_t* object) {
     const Scope scope;
     if (!runtime.layouts++) runtime.layoutListeners = 0;
+    layouts.push_back({object, listenedEvent()});
     __real_lv_obj_update_layout(object);
-    if (!--runtime.layouts) shrunkInLayout.clear();
+    layouts.pop_back();
+    if (!--runtime.layouts) leftInLayout->clear();
 }
 
 // It lays the screen out from inside LVGL's own file, where the wrapper above is not in the way: so the
