@@ -144,21 +144,30 @@ struct Layout {
     const lv_event_t* outerEvent;
 };
 std::vector<Layout> layouts;
-// The objects that moves have taken children from since the outermost layout in progress began, and those
-// above them: the layout may go on through them with the counts that it took before.
-Immortal<std::unordered_set<const lv_obj_t*>> leftInLayout;
+// Since the outermost layout in progress began: the objects that moves have taken children from, and those
+// that the layout was going through at each move, which it may go on through with the counts that it took.
+Immortal<std::unordered_set<const lv_obj_t*>> shrunkInLayout;
+Immortal<std::unordered_set<const lv_obj_t*>> walkedInLayout;
 
-// Whether a layout in progress may be going through the object's children, which it does for each object
-// above the one that it is telling of a change.
-bool isWalkedByLayout(const lv_obj_t* object) {
-    if (layouts.empty()) return false;
-    if (leftInLayout->contains(object)) return true;
+// A layout goes through the children of each object above the one that it tells of a change.
+template <class Visit>
+void forEachWalked(Visit visit) {
     for (const lv_event_t* event = listenedEvent(); event && event != layouts.front().outerEvent;
          event = event->prev) {
-        if (isWithin(event->target, object)) return true;
+        const lv_obj_t* told = childOf(event) ? childOf(event) : event->target;
+        for (const lv_obj_t* above = told->parent; above; above = above->parent) {
+            if (visit(above)) return;
+        }
     }
-    return false;
 }
+
+bool isWalkedByLayout(const lv_obj_t* object) {
+    if (layouts.empty()) return false;
+    bool walked = walkedInLayout->contains(object);
+    forEachWalked([&](const lv_obj_t* above) { return walked = walked || above == object; });
+    return walked;
+}
+
 // The objects that methods in progress work on, with the depth of each call.
 std::vector<std::pair<int, const Node*>> workedOn;
 
@@ -472,7 +481,7 @@ bool isPastUse(const lv_obj_t* object) { return isPartlyFreed(object, listenedEv
 
 bool mustKeepLastChild(const lv_obj_t* object, const lv_obj_t* newParent) {
     if (!object || lv_obj_get_child_cnt(object) != 1) return false;
-    if (newParent == object && !leftInLayout->contains(object)) return false;
+    if (newParent == object && !shrunkInLayout->contains(object)) return false;
     return isWalkedByLayout(object);
 }
 
@@ -588,7 +597,8 @@ void __wrap_lv_obj_set_parent(lv_obj_t* object, lv_obj_t* parent) {
                                  ? reinterpret_cast<lv_dropdown_list_t*>(object)->dropdown
                                  : nullptr;
     if (!layouts.empty() && object->parent != parent) {
-        for (const lv_obj_t* left = object->parent; left; left = left->parent) leftInLayout->insert(left);
+        shrunkInLayout->insert(object->parent);
+        forEachWalked([](const lv_obj_t* above) { return walkedInLayout->insert(above), false; });
     }
     inHand.insert(inHand.end(), {object, parent, opener});
     __real_lv_obj_set_parent(object, parent);
@@ -611,7 +621,7 @@ void __wrap_lv_obj_update_layout(const lv_obj_t* object) {
     layouts.push_back({object, listenedEvent()});
     __real_lv_obj_update_layout(object);
     layouts.pop_back();
-    if (!--runtime.layouts) leftInLayout->clear();
+    if (!--runtime.layouts) shrunkInLayout->clear(), walkedInLayout->clear();
 }
 
 // It lays the screen out from inside LVGL's own file, where the wrapper above is not in the way: so the
