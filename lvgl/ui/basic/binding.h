@@ -34,7 +34,7 @@ enum : unsigned {
     kCreates = 1 << 7,  // it has a result to give, so it runs at once, but not while LVGL draws or measures
 
     kHasThis = 1 << 8,
-    kReshapes = 1 << 9,  // it moves its object to the first argument, and waits where that is unsafe (tree.h)
+    kReshapes = 1 << 9,  // it takes its object from the parent, and waits where that is unsafe (see tree.h)
     kFrees = 1 << 10,    // it deletes its object, and keeps what it needs of it meanwhile itself
 };
 
@@ -270,9 +270,7 @@ JSValue invoke(Result (*target)(Parameters...), const Call& call) {
     settle();  // what an earlier listener of this step has asked for comes first
     if constexpr (options & kReshapes) {
         const BasicComponent* self = runtime.layouts ? componentOf(call[-1]) : nullptr;
-        const lv_obj_t* from = self && self->obj() ? self->obj()->parent : nullptr;
-        const BasicComponent* to = from ? componentOf(call[0]) : nullptr;
-        if (from && mustKeepLastChild(from, to ? to->obj() : nullptr)) [[unlikely]] {
+        if (self && self->obj() && mustKeepLastChild(self->obj()->parent)) [[unlikely]] {
             call.postpone();
             return JS_UNDEFINED;
         }

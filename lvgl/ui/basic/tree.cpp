@@ -144,28 +144,21 @@ struct Layout {
     const lv_event_t* outerEvent;
 };
 std::vector<Layout> layouts;
-// Since the outermost layout in progress began: the objects that moves have taken children from, and those
-// that the layout was going through at each move, which it may go on through with the counts that it took.
+// Since the outermost layout in progress began: the objects that have lost children, and those that the
+// layout was going through at each move, which it may still go through with the counts that it took.
 Immortal<std::unordered_set<const lv_obj_t*>> shrunkInLayout;
 Immortal<std::unordered_set<const lv_obj_t*>> walkedInLayout;
 
-// A layout goes through the children of each object above the one that it tells of a change.
+// The objects that the events since the outermost layout began tell of, innermost first, until `visit` says
+// enough. The layout goes through the children of each object above them, and goes on with them and their
+// parents once the listeners return.
 template <class Visit>
-void forEachWalked(Visit visit) {
+void forEachTold(Visit visit) {
+    if (layouts.empty()) return;
     for (const lv_event_t* event = listenedEvent(); event && event != layouts.front().outerEvent;
          event = event->prev) {
-        const lv_obj_t* told = childOf(event) ? childOf(event) : event->target;
-        for (const lv_obj_t* above = told->parent; above; above = above->parent) {
-            if (visit(above)) return;
-        }
+        if (visit(childOf(event) ? childOf(event) : event->target, event->target)) return;
     }
-}
-
-bool isWalkedByLayout(const lv_obj_t* object) {
-    if (layouts.empty()) return false;
-    bool walked = walkedInLayout->contains(object);
-    forEachWalked([&](const lv_obj_t* above) { return walked = walked || above == object; });
-    return walked;
 }
 
 // The objects that methods in progress work on, with the depth of each call.
@@ -205,14 +198,18 @@ const lv_obj_t* openerOf(const lv_obj_t* object) {
     return nullptr;
 }
 
-// Whether a layout would go through a list of children that has become shorter, or whoever asked for it would
-// go on with the object that it laid out.
+// Whether a layout, or whoever asked for it, would go on with what would go, or read past the end of the
+// children that it goes through.
 bool wouldFreeWhatLayoutsUse(const lv_obj_t* object, bool withTop, const auto& wouldGo) {
     const auto usedByCaller = [&](const Layout& layout) {
         return wouldGo(layout.object) || wouldGo(openerOf(layout.object));
     };
-    return std::ranges::any_of(layouts, usedByCaller) ||
-           isWalkedByLayout(withTop && object->parent ? object->parent : object);
+    bool used = std::ranges::any_of(layouts, usedByCaller) || std::ranges::any_of(*walkedInLayout, wouldGo);
+    forEachTold([&](const lv_obj_t* told, const lv_obj_t* target) {
+        return used = used || wouldGo(told) || wouldGo(target);
+    });
+    return used ||
+           (withTop ? object->parent && mustKeepLastChild(object->parent) : walkedInLayout->contains(object));
 }
 
 // Whether LVGL would use freed memory if what is below `object` (and `object` itself, `withTop`) were freed
@@ -479,10 +476,16 @@ bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event) {
 
 bool isPastUse(const lv_obj_t* object) { return isPartlyFreed(object, listenedEvent()); }
 
-bool mustKeepLastChild(const lv_obj_t* object, const lv_obj_t* newParent) {
-    if (!object || lv_obj_get_child_cnt(object) != 1) return false;
-    if (newParent == object && !shrunkInLayout->contains(object)) return false;
-    return isWalkedByLayout(object);
+// It reads on up to the count that it took, which is higher than 1 only if the object has lost children
+// since.
+bool mustKeepLastChild(const lv_obj_t* object) {
+    if (layouts.empty() || !object || lv_obj_get_child_cnt(object) != 1) return false;
+    if (!shrunkInLayout->contains(object)) return false;
+    bool walked = walkedInLayout->contains(object);
+    forEachTold([&](const lv_obj_t* told, const lv_obj_t*) {
+        return walked = walked || isWithin(told->parent, object);
+    });
+    return walked;
 }
 
 bool isBeingBuilt(const lv_obj_t* object) { return std::ranges::count(building, object); }
@@ -582,6 +585,7 @@ void __wrap__lv_obj_destruct(lv_obj_t* object) {
     for (lv_indev_t* input = nullptr; (input = lv_indev_get_next(input));) {
         if (lv_indev_get_scroll_obj(input) == object) lv_indev_reset(input, object);
     }
+    if (!layouts.empty() && object->parent) shrunkInLayout->insert(object->parent);
     destructing.push_back(object);
     __real__lv_obj_destruct(object);
     destructing.pop_back();
@@ -598,7 +602,11 @@ void __wrap_lv_obj_set_parent(lv_obj_t* object, lv_obj_t* parent) {
                                  : nullptr;
     if (!layouts.empty() && object->parent != parent) {
         shrunkInLayout->insert(object->parent);
-        forEachWalked([](const lv_obj_t* above) { return walkedInLayout->insert(above), false; });
+        forEachTold([](const lv_obj_t* told, const lv_obj_t*) {
+            for (const lv_obj_t* above = told->parent; above; above = above->parent)
+                walkedInLayout->insert(above);
+            return false;
+        });
     }
     inHand.insert(inHand.end(), {object, parent, opener});
     __real_lv_obj_set_parent(object, parent);

@@ -29,10 +29,9 @@ bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event);
 // Whether a widget may have lost some of its parts, so that its own methods must not run.
 bool isPastUse(const lv_obj_t* object);
 
-// Whether a layout in progress goes on through the object's children with the count that it took before: the
-// list of children that LVGL drops with the last one would be gone under it, or come back shorter than that
-// count where the object lost children earlier in the layout and a child moves back into it.
-bool mustKeepLastChild(const lv_obj_t* object, const lv_obj_t* newParent);
+// Whether a layout in progress may go on through the object's children past its last one, which LVGL frees
+// along with that child.
+bool mustKeepLastChild(const lv_obj_t* object);
 
 // While LVGL tells its parent of it, before the widget that makes it has taken it: no method may run on it.
 bool isBeingBuilt(const lv_obj_t* object);
