@@ -189,11 +189,14 @@ bool wouldFreeWhatTeardownsUse(const auto& wouldGo) {
     return std::ranges::any_of(withdrawing, [&](const lv_obj_t* going) { return wouldGo(going); });
 }
 
+lv_obj_t* widgetOf(const lv_obj_t* guest) {
+    return reinterpret_cast<const lv_dropdown_list_t*>(guest)->dropdown;
+}
+
 // The drop-down whose list holds the object, which LVGL lays out while it opens the drop-down.
 const lv_obj_t* openerOf(const lv_obj_t* object) {
     for (; object; object = object->parent) {
-        if (object->class_p == &lv_dropdownlist_class)
-            return reinterpret_cast<const lv_dropdown_list_t*>(object)->dropdown;
+        if (object->class_p == &lv_dropdownlist_class) return widgetOf(object);
     }
     return nullptr;
 }
@@ -279,23 +282,22 @@ void markDeleted(lv_obj_t* object) {
     for (const auto& node : nodes) node->tellAttachments();
 }
 
-// The guests below `object` that LVGL would free before their widget, in the order in which it frees them.
-void collectOrphans(lv_obj_t* object, std::vector<const lv_obj_t*>& freed, std::vector<lv_obj_t*>& orphans) {
-    freed.push_back(object);
+// The guests below `top` whose widgets are not, and so would outlive them.
+void collectOrphans(lv_obj_t* object, const lv_obj_t* top, std::vector<lv_obj_t*>& orphans) {
     for (lv_obj_t* child : childrenOf(object)) {
         if (roleOf(child) != Role::kGuest) {
-            collectOrphans(child, freed, orphans);
-        } else if (!std::ranges::count(freed, reinterpret_cast<lv_dropdown_list_t*>(child)->dropdown)) {
+            collectOrphans(child, top, orphans);
+        } else if (!isWithin(widgetOf(child), top)) {
             orphans.push_back(child);
         }
     }
 }
 
-// A guest goes with its widget, which deletes it, and so must not go before it.
+// A guest goes with its widget, which deletes it, and cannot do without it. LVGL may free it first, along
+// with the widget.
 void rehouseGuests(lv_obj_t* object) {
-    std::vector<const lv_obj_t*> freed;
     std::vector<lv_obj_t*> orphans;
-    collectOrphans(object, freed, orphans);
+    collectOrphans(object, object, orphans);
     for (lv_obj_t* guest : orphans) {
         lv_obj_add_flag(guest, LV_OBJ_FLAG_HIDDEN);
         lv_obj_set_parent(guest, lv_layer_sys());
@@ -421,14 +423,21 @@ void deleteChildrenLater(uint64_t serial, lv_obj_t* object) {
 
 // As LVGL's lv_obj_clean, but for the parts that a widget keeps among its children.
 void cleanNow(lv_obj_t* object) {
-    if (std::ranges::none_of(childrenOf(object), isPart)) {
-        rehouseGuests(object);
+    rehouseGuests(object);
+    // A guest left among the children goes in LVGL's order, unless its widget is the object itself.
+    const auto isOwnPart = [object](const lv_obj_t* child) {
+        return isPart(child) && (roleOf(child) != Role::kGuest || widgetOf(child) == object);
+    };
+    if (std::ranges::none_of(childrenOf(object), isOwnPart)) {
         return tearDown(object, false, false, [object] { lv_obj_clean(object); });
     }
+    // What goes with a child may take the object along, once each child is freed.
+    const Node::Ref node = Node::of(object);
     for (const auto& child : deletableChildren(object)) {
+        if (!node->object()) return;
         if (child->object() && child->object()->parent == object) freeObject(child->object(), true);
     }
-    lv_obj_scroll_to(object, 0, 0, LV_ANIM_OFF);
+    if (node->object()) lv_obj_scroll_to(object, 0, 0, LV_ANIM_OFF);
 }
 
 void moveToIndex(lv_obj_t* object, int32_t index) {
@@ -597,9 +606,7 @@ void __wrap_lv_obj_set_parent(lv_obj_t* object, lv_obj_t* parent) {
     // LVGL going on with what a listener deleted.
     if (isWithinHeldObject(object) || isWithinHeldObject(parent)) return;
     // A drop-down moves its list as it opens, and goes on opening.
-    const lv_obj_t* opener = object->class_p == &lv_dropdownlist_class
-                                 ? reinterpret_cast<lv_dropdown_list_t*>(object)->dropdown
-                                 : nullptr;
+    const lv_obj_t* opener = object->class_p == &lv_dropdownlist_class ? widgetOf(object) : nullptr;
     if (!layouts.empty() && object->parent != parent) {
         shrunkInLayout->insert(object->parent);
         forEachTold([](const lv_obj_t* told, const lv_obj_t*) {
