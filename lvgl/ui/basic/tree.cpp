@@ -44,6 +44,9 @@ struct Teardown {
 };
 std::vector<Teardown> teardowns;
 Immortal<std::deque<std::function<void()>>> afterTeardowns;
+// The objects within teardowns that LVGL has told of their deletion, until it frees them: it has begun to
+// free what is below them. Those not reached yet are whole.
+Immortal<std::unordered_set<const lv_obj_t*>> reached;
 // What is being withdrawn for LVGL to free later, while its DELETE listeners run.
 std::vector<const lv_obj_t*> withdrawing;
 // Whose children LVGL has freed, and which it frees next: a child added now would outlive it.
@@ -157,6 +160,7 @@ void forEachTold(Visit visit) {
     if (layouts.empty()) return;
     for (const lv_event_t* event = listenedEvent(); event && event != layouts.front().outerEvent;
          event = event->prev) {
+        if (event->deleted) continue;  // its target may be freed already
         if (visit(childOf(event) ? childOf(event) : event->target, event->target)) return;
     }
 }
@@ -191,6 +195,21 @@ bool wouldFreeWhatTeardownsUse(const auto& wouldGo) {
 
 lv_obj_t* widgetOf(const lv_obj_t* guest) {
     return reinterpret_cast<const lv_dropdown_list_t*>(guest)->dropdown;
+}
+
+// A drop-down whose list LVGL freed first, as it frees both: it has to go before it is used again.
+bool hasLostGuest(const lv_obj_t* object) {
+    return object->class_p == &lv_dropdown_class && !reinterpret_cast<const lv_dropdown_t*>(object)->list;
+}
+
+// A drop-down must not leave what LVGL is freeing without its list, nor go on without it.
+bool wouldLoseGuest(const lv_obj_t* object, const lv_obj_t* moved) {
+    if (object->class_p == &lv_dropdown_class) {
+        const lv_obj_t* list = reinterpret_cast<const lv_dropdown_t*>(object)->list;
+        if (!list || (!isWithin(list, moved) && isBeingFreed(list))) return true;
+    }
+    const auto wouldChildLose = [moved](const lv_obj_t* child) { return wouldLoseGuest(child, moved); };
+    return std::ranges::any_of(childrenOf(object), wouldChildLose);
 }
 
 // The drop-down whose list holds the object, which LVGL lays out while it opens the drop-down.
@@ -423,10 +442,11 @@ void deleteChildrenLater(uint64_t serial, lv_obj_t* object) {
 
 // As LVGL's lv_obj_clean, but for the parts that a widget keeps among its children.
 void cleanNow(lv_obj_t* object) {
-    rehouseGuests(object);
-    // A guest left among the children goes in LVGL's order, unless its widget is the object itself.
+    // A guest goes in LVGL's order where its widget goes too.
     const auto isOwnPart = [object](const lv_obj_t* child) {
-        return isPart(child) && (roleOf(child) != Role::kGuest || widgetOf(child) == object);
+        if (!isPart(child)) return false;
+        return roleOf(child) != Role::kGuest || widgetOf(child) == object ||
+               !isWithin(widgetOf(child), object);
     };
     if (std::ranges::none_of(childrenOf(object), isOwnPart)) {
         return tearDown(object, false, false, [object] { lv_obj_clean(object); });
@@ -473,12 +493,17 @@ bool acceptsChildren(const lv_obj_t* parent) {
 
 bool isBeingFreed(const lv_obj_t* object) { return teardownOf(object); }
 
-// Unless LVGL is telling of its deletion, since the teardown that frees it began.
+void deletionTold(const lv_obj_t* object) {
+    if (isBeingFreed(object)) reached->insert(object);
+}
+
+// Once LVGL has told it of its deletion, unless it is still telling since the teardown that frees it began.
 bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event) {
+    if (hasLostGuest(object) && !isBeingBuilt(object)) return true;
+    if (!reached->contains(object)) return false;
     const Teardown* teardown = teardownOf(object);
-    if (!teardown) return false;
-    for (; event && event != teardown->outerEvent; event = event->prev) {
-        if (event->code == LV_EVENT_DELETE && isWithin(object, event->target)) return false;
+    for (; event && teardown && event != teardown->outerEvent; event = event->prev) {
+        if (event->code == LV_EVENT_DELETE && event->target == object) return false;
     }
     return true;
 }
@@ -538,7 +563,8 @@ void deleteChildren(lv_obj_t* object) {
 
 bool moveToParent(lv_obj_t* object, lv_obj_t* parent) {
     if (!object->parent || isPart(object) || Node::of(object)->isBeingDeleted()) return false;
-    if (isPartlyFreed(object, listenedEvent())) return false;
+    if (isPartlyFreed(object, listenedEvent()) || (!teardowns.empty() && wouldLoseGuest(object, object)))
+        return false;
     if (roleOf(object) == Role::kAnchored || !acceptsChildren(parent) || isWithin(parent, object))
         return false;
     if (depthOf(parent) + heightOf(object) > kMaxDepth) return false;
@@ -598,6 +624,7 @@ void __wrap__lv_obj_destruct(lv_obj_t* object) {
     destructing.push_back(object);
     __real__lv_obj_destruct(object);
     destructing.pop_back();
+    reached->erase(object);
     if (Node* node = Node::find(object)) node->objectFreed();
     objectDestructed(object);
 }

@@ -22,8 +22,11 @@ bool acceptsChildren(const lv_obj_t* parent);
 // to handle events.
 bool isBeingFreed(const lv_obj_t* object);
 
-// From the end of its DELETE event, or of the DELETE of what it goes with, LVGL frees its children and its
-// parts, and a widget can no longer handle its events. `event` is the one in progress.
+// Tells that LVGL is about to send the object its DELETE event.
+void deletionTold(const lv_obj_t* object);
+
+// From the end of its DELETE event LVGL frees its children and its parts, and a widget can no longer handle
+// its events; nor can a drop-down whose list went first. `event` is the one in progress.
 bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event);
 
 // Whether a widget may have lost some of its parts, so that its own methods must not run.

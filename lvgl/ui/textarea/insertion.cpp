@@ -9,6 +9,7 @@
 
 #include "lvgl/ui/basic/intercept.h"
 #include "lvgl/ui/basic/limits.h"
+#include "lvgl/ui/basic/tree.h"
 
 KELV_INTERCEPTS(lv_event_send);
 KELV_INTERCEPTS(lv_textarea_add_text);
@@ -140,6 +141,8 @@ void setInsertReplace(lv_obj_t*, const char* text) {
 }  // namespace kelv::ui
 
 lv_res_t __wrap_lv_event_send(lv_obj_t* object, lv_event_code_t code, void* parameter) {
+    // The one place where each object in a deletion is reached.
+    if (code == LV_EVENT_DELETE) kelv::ui::deletionTold(object);
     // Only a text area sends this event with a parameter.
     if (code != LV_EVENT_INSERT || !parameter) return __real_lv_event_send(object, code, parameter);
     const std::optional<bool> goesAhead = kelv::ui::announceInsertion(object, static_cast<char*>(parameter));

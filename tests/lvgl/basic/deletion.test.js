@@ -184,3 +184,19 @@ test("while a drop-down frees its list it is still there for scripts, but refuse
     screen.removeEventCb();
     equal(seen, [[0, undefined], [undefined, undefined]]);
 });
+
+test("a clean frees a list before its drop-down in LVGL's order, and the drop-down refuses its methods meanwhile", () => {
+    const dropdown = make("Dropdown", [0, 0, 150, 40]);
+    const list = dropdown.getList();
+    dropdown.setParent(screen); // its list, on the screen too, now comes before it
+    const seen = [];
+    dropdown.addEventCb(() => {
+        seen.push([list.getChildCnt(), dropdown.getList()]);
+        dropdown.open();
+        dropdown.close();
+    }, lv.LV_EVENT_DELETE);
+    screen.clean();
+    run();
+    equal(seen, [[undefined, undefined]]);
+    equal(dropdown.getX(), undefined);
+});
