@@ -204,7 +204,6 @@ bool hasLostGuest(const lv_obj_t* object) {
 
 // A drop-down must not leave what LVGL is freeing without its list, nor go on without it.
 bool wouldLoseGuest(const lv_obj_t* object, const lv_obj_t* moved) {
-    if (std::ranges::count(destructing, object)) return false;  // it goes at once wherever it is
     if (object->class_p == &lv_dropdown_class) {
         const lv_obj_t* list = reinterpret_cast<const lv_dropdown_t*>(object)->list;
         if (!list || (!isWithin(list, moved) && isBeingFreed(list))) return true;
@@ -563,8 +562,8 @@ void deleteChildren(lv_obj_t* object) {
 }
 
 bool moveToParent(lv_obj_t* object, lv_obj_t* parent) {
-    // LVGL goes on freeing an object that is being deleted wherever it has moved.
-    if (!object->parent || isPart(object) || (!teardowns.empty() && wouldLoseGuest(object, object)))
+    if (!object->parent || isPart(object) || Node::of(object)->isBeingDeleted()) return false;
+    if (isPartlyFreed(object, listenedEvent()) || (!teardowns.empty() && wouldLoseGuest(object, object)))
         return false;
     if (roleOf(object) == Role::kAnchored || !acceptsChildren(parent) || isWithin(parent, object))
         return false;
