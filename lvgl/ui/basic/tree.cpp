@@ -222,7 +222,8 @@ const lv_obj_t* openerOf(const lv_obj_t* object) {
 
 // Whether a layout, or whoever asked for it, would go on with what would go, or read past the end of the
 // children that it goes through.
-bool wouldFreeWhatLayoutsUse(const lv_obj_t* object, bool withTop, const auto& wouldGo) {
+bool wouldFreeWhatLayoutsUse(const lv_obj_t* object, bool withTop, std::span<const lv_obj_t* const> guests,
+                             const auto& wouldGo) {
     const auto usedByCaller = [&](const Layout& layout) {
         return wouldGo(layout.object) || wouldGo(openerOf(layout.object));
     };
@@ -230,8 +231,20 @@ bool wouldFreeWhatLayoutsUse(const lv_obj_t* object, bool withTop, const auto& w
     forEachTold([&](const lv_obj_t* told, const lv_obj_t* target) {
         return used = used || wouldGo(told) || wouldGo(target);
     });
-    return used ||
+    const auto shortensWalked = [](const lv_obj_t* guest) { return mustKeepLastChild(guest->parent); };
+    return used || std::ranges::any_of(guests, shortensWalked) ||
            (withTop ? object->parent && mustKeepLastChild(object->parent) : walkedInLayout->contains(object));
+}
+
+// The lists of the drop-downs below `object` (and of `object` itself, `withTop`) that lie outside `top`: they
+// go along with them.
+void collectGuests(const lv_obj_t* object, const lv_obj_t* top, bool withTop,
+                   std::vector<const lv_obj_t*>& guests) {
+    if (withTop && object->class_p == &lv_dropdown_class) {
+        const lv_obj_t* list = reinterpret_cast<const lv_dropdown_t*>(object)->list;
+        if (list && !isWithin(list, top)) guests.push_back(list);
+    }
+    for (const lv_obj_t* child : childrenOf(object)) collectGuests(child, top, true, guests);
 }
 
 // Whether LVGL would use freed memory if what is below `object` (and `object` itself, `withTop`) were freed
@@ -239,10 +252,15 @@ bool wouldFreeWhatLayoutsUse(const lv_obj_t* object, bool withTop, const auto& w
 // would go, or that move or build an object that would go.
 bool freeingMustWait(const lv_obj_t* object, bool withTop) {
     if (runtime.interrupted == Interrupted::kQuestion) return true;
+    std::vector<const lv_obj_t*> guests;
+    collectGuests(object, object, withTop, guests);
     const auto wouldGo = [&](const lv_obj_t* target) {
-        return isWithin(target, object) && (withTop || target != object);
+        const auto isInGuest = [target](const lv_obj_t* guest) { return isWithin(target, guest); };
+        return (isWithin(target, object) && (withTop || target != object)) ||
+               std::ranges::any_of(guests, isInGuest);
     };
-    if (wouldFreeWhatLayoutsUse(object, withTop, wouldGo) || wouldFreeWhatTeardownsUse(wouldGo)) return true;
+    if (wouldFreeWhatLayoutsUse(object, withTop, guests, wouldGo) || wouldFreeWhatTeardownsUse(wouldGo))
+        return true;
     if (std::ranges::any_of(inHand, wouldGo)) return true;
     for (const auto& [depth, node] : workedOn) {
         if (depth < runtime.depth && wouldGo(node->remains()))
