@@ -4,9 +4,9 @@
 
 // Changes to the object tree, refused where LVGL would not survive them. A deletion or a clean is LVGL's own,
 // at the call, with its events, layout and scroll. Only where LVGL would go on using the object as it was
-// (while it draws, builds or moves it, while a layout or another deletion goes on with it, and after listeners
-// of a few events) is the object gone for scripts at once and freed once LVGL is off the stack. LVGL's own calls
-// of lv_obj_del take the same way.
+// (while it draws, builds or moves it, while a layout or another deletion goes on with it, and after
+// listeners of a few events) is the object gone for scripts at once and freed once LVGL is off the stack.
+// LVGL's own calls of lv_obj_del take the same way.
 namespace kelv::ui {
 
 // Sets the object's role and hands it on. A method that creates an object inside a widget says with this
