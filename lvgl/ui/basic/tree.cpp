@@ -204,6 +204,7 @@ bool hasLostGuest(const lv_obj_t* object) {
 
 // A drop-down must not leave what LVGL is freeing without its list, nor go on without it.
 bool wouldLoseGuest(const lv_obj_t* object, const lv_obj_t* moved) {
+    if (std::ranges::count(destructing, object)) return false;  // it goes at once wherever it is
     if (object->class_p == &lv_dropdown_class) {
         const lv_obj_t* list = reinterpret_cast<const lv_dropdown_t*>(object)->list;
         if (!list || (!isWithin(list, moved) && isBeingFreed(list))) return true;
@@ -580,9 +581,13 @@ void deleteChildren(lv_obj_t* object) {
 }
 
 bool moveToParent(lv_obj_t* object, lv_obj_t* parent) {
-    if (!object->parent || isPart(object) || Node::of(object)->isBeingDeleted()) return false;
-    if (isPartlyFreed(object, listenedEvent()) || (!teardowns.empty() && wouldLoseGuest(object, object)))
+    if (!object->parent || isPart(object)) return false;
+    // One in its destructor LVGL frees at once wherever it is; others that it is deleting stay where it goes
+    // on.
+    const bool isBeingDestructed = std::ranges::count(destructing, object);
+    if (!isBeingDestructed && (Node::of(object)->isBeingDeleted() || isPartlyFreed(object, listenedEvent())))
         return false;
+    if (!teardowns.empty() && wouldLoseGuest(object, object)) return false;
     if (roleOf(object) == Role::kAnchored || !acceptsChildren(parent) || isWithin(parent, object))
         return false;
     if (depthOf(parent) + heightOf(object) > kMaxDepth) return false;
