@@ -141,10 +141,21 @@ const lv_obj_t* childOf(const lv_event_t* event) {
 std::vector<const lv_obj_t*> inHand;
 // Those of them that LVGL is building, whose widgets may not have taken them yet.
 std::vector<const lv_obj_t*> building;
-// The layouts in progress, with the object that each was asked for and the event in progress when it began.
+// The events that LVGL is sending from other files, outermost first. Those whose target or child is freed are
+// marked gone.
+struct Sent {
+    const lv_obj_t* target;
+    lv_event_code_t code;
+    const void* parameter;
+    bool gone = false;
+};
+std::vector<Sent> sendings;
+// The layouts in progress, with the object that each was asked for, the event in progress when it began, and
+// the number of events being sent then: the next is the layout's own.
 struct Layout {
     const lv_obj_t* object;
     const lv_event_t* outerEvent;
+    size_t sendings;
 };
 std::vector<Layout> layouts;
 // Since the outermost layout in progress began: the objects that have lost children, and those that the
@@ -152,12 +163,20 @@ std::vector<Layout> layouts;
 Immortal<std::unordered_set<const lv_obj_t*>> shrunkInLayout;
 Immortal<std::unordered_set<const lv_obj_t*>> walkedInLayout;
 
-// The objects that the events since the outermost layout began tell of, innermost first, until `visit` says
-// enough. The layout goes through the children of each object above them, and goes on with them and their
-// parents once the listeners return.
+// The object that the outermost layout in progress is telling of a change, and the event's target; or, where
+// that event cannot be told apart, those of all events since the layout began, innermost first, until `visit`
+// says enough. The layout goes through the children of each object above the one told of, and goes on with
+// it and its parent once the listeners return.
 template <class Visit>
 void forEachTold(Visit visit) {
     if (layouts.empty()) return;
+    if (const size_t own = layouts.front().sendings; own < sendings.size()) {
+        const Sent& sent = sendings[own];
+        const bool tellsOfChild = sent.code == LV_EVENT_CHILD_CHANGED || sent.code == LV_EVENT_CHILD_CREATED;
+        const auto* child = static_cast<const lv_obj_t*>(tellsOfChild ? sent.parameter : nullptr);
+        if (!sent.gone) visit(child ? child : sent.target, sent.target);
+        return;
+    }
     for (const lv_event_t* event = listenedEvent(); event && event != layouts.front().outerEvent;
          event = event->prev) {
         if (event->deleted) continue;  // its target may be freed already
@@ -512,9 +531,12 @@ bool acceptsChildren(const lv_obj_t* parent) {
 
 bool isBeingFreed(const lv_obj_t* object) { return teardownOf(object); }
 
-void deletionTold(const lv_obj_t* object) {
-    if (isBeingFreed(object)) reached->insert(object);
+Sending::Sending(const lv_obj_t* target, lv_event_code_t code, const void* parameter) {
+    if (code == LV_EVENT_DELETE && isBeingFreed(target)) reached->insert(target);
+    sendings.push_back({target, code, parameter});
 }
+
+Sending::~Sending() { sendings.pop_back(); }
 
 // Once LVGL has told it of its deletion, unless it is still telling since the teardown that frees it began.
 bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event) {
@@ -648,6 +670,7 @@ void __wrap__lv_obj_destruct(lv_obj_t* object) {
     __real__lv_obj_destruct(object);
     destructing.pop_back();
     reached->erase(object);
+    for (Sent& sent : sendings) sent.gone = sent.gone || sent.target == object || sent.parameter == object;
     if (Node* node = Node::find(object)) node->objectFreed();
     objectDestructed(object);
 }
@@ -683,7 +706,7 @@ void __wrap_lv_obj_class_init_obj(lv_obj_t* object) {
 void __wrap_lv_obj_update_layout(const lv_obj_t* object) {
     const Scope scope;
     if (!runtime.layouts++) runtime.layoutListeners = 0;
-    layouts.push_back({object, listenedEvent()});
+    layouts.push_back({object, listenedEvent(), sendings.size()});
     __real_lv_obj_update_layout(object);
     layouts.pop_back();
     if (!--runtime.layouts) shrunkInLayout->clear(), walkedInLayout->clear();

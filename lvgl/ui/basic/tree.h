@@ -23,8 +23,13 @@ bool acceptsChildren(const lv_obj_t* parent);
 // to handle events.
 bool isBeingFreed(const lv_obj_t* object);
 
-// Tells that LVGL is about to send the object its DELETE event.
-void deletionTold(const lv_obj_t* object);
+// For the length of an event that LVGL sends from another file.
+class Sending {
+public:
+    Sending(const lv_obj_t* target, lv_event_code_t code, const void* parameter);
+    Sending(const Sending&) = delete;
+    ~Sending();
+};
 
 // From the end of its DELETE event LVGL frees its children and its parts, and a widget can no longer handle
 // its events; nor can a drop-down whose list went first. `event` is the one in progress.
