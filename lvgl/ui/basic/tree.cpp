@@ -131,9 +131,17 @@ Afterwards usedAfter(const lv_event_t* event) {
 }
 
 // The child that a parent hears of, which LVGL goes on to place or build.
-const lv_obj_t* childOf(const lv_event_t* event) {
-    const bool tellsOfChild = event->code == LV_EVENT_CHILD_CHANGED || event->code == LV_EVENT_CHILD_CREATED;
-    return tellsOfChild ? static_cast<const lv_obj_t*>(event->param) : nullptr;
+const lv_obj_t* childOf(lv_event_code_t code, const void* parameter) {
+    const bool tellsOfChild = code == LV_EVENT_CHILD_CHANGED || code == LV_EVENT_CHILD_CREATED;
+    return tellsOfChild ? static_cast<const lv_obj_t*>(parameter) : nullptr;
+}
+
+const lv_obj_t* childOf(const lv_event_t* event) { return childOf(event->code, event->param); }
+
+// A drop-down's list, which lives outside it and goes with it.
+lv_obj_t* guestOf(const lv_obj_t* object) {
+    return object->class_p == &lv_dropdown_class ? reinterpret_cast<const lv_dropdown_t*>(object)->list
+                                                 : nullptr;
 }
 
 // What LVGL has in hand: the objects that it moves, and their new parents, which it goes on to announce to
@@ -172,8 +180,7 @@ void forEachTold(Visit visit) {
     if (layouts.empty()) return;
     if (const size_t own = layouts.front().sendings; own < sendings.size()) {
         const Sent& sent = sendings[own];
-        const bool tellsOfChild = sent.code == LV_EVENT_CHILD_CHANGED || sent.code == LV_EVENT_CHILD_CREATED;
-        const auto* child = static_cast<const lv_obj_t*>(tellsOfChild ? sent.parameter : nullptr);
+        const lv_obj_t* child = childOf(sent.code, sent.parameter);
         if (!sent.gone) visit(child ? child : sent.target, sent.target);
         return;
     }
@@ -218,16 +225,15 @@ lv_obj_t* widgetOf(const lv_obj_t* guest) {
 
 // A drop-down whose list LVGL freed first, as it frees both: it has to go before it is used again.
 bool hasLostGuest(const lv_obj_t* object) {
-    return object->class_p == &lv_dropdown_class && !reinterpret_cast<const lv_dropdown_t*>(object)->list;
+    return object->class_p == &lv_dropdown_class && !guestOf(object);
 }
 
 // A drop-down must not leave what LVGL is freeing without its list, nor go on without it.
 bool wouldLoseGuest(const lv_obj_t* object, const lv_obj_t* moved) {
     if (std::ranges::count(destructing, object)) return false;  // it goes at once wherever it is
-    if (object->class_p == &lv_dropdown_class) {
-        const lv_obj_t* list = reinterpret_cast<const lv_dropdown_t*>(object)->list;
-        if (!list || (!isWithin(list, moved) && isBeingFreed(list))) return true;
-    }
+    if (hasLostGuest(object)) return true;
+    if (const lv_obj_t* list = guestOf(object); list && !isWithin(list, moved) && isBeingFreed(list))
+        return true;
     const auto wouldChildLose = [moved](const lv_obj_t* child) { return wouldLoseGuest(child, moved); };
     return std::ranges::any_of(childrenOf(object), wouldChildLose);
 }
@@ -260,9 +266,8 @@ bool wouldFreeWhatLayoutsUse(const lv_obj_t* object, bool withTop, std::span<con
 // go along with them.
 void collectGuests(const lv_obj_t* object, const lv_obj_t* top, bool withTop,
                    std::vector<const lv_obj_t*>& guests) {
-    if (withTop && object->class_p == &lv_dropdown_class) {
-        const lv_obj_t* list = reinterpret_cast<const lv_dropdown_t*>(object)->list;
-        if (list && !isWithin(list, top)) guests.push_back(list);
+    if (const lv_obj_t* list = withTop ? guestOf(object) : nullptr; list && !isWithin(list, top)) {
+        guests.push_back(list);
     }
     for (const lv_obj_t* child : childrenOf(object)) collectGuests(child, top, true, guests);
 }
@@ -310,11 +315,6 @@ const Teardown* teardownOf(const lv_obj_t* object) {
         if (isWithin(object, top) && (teardown->withTop || object != top)) return &*teardown;
     }
     return nullptr;
-}
-
-// The part that a widget keeps outside itself, and frees along with itself.
-lv_obj_t* guestOf(lv_obj_t* object) {
-    return object->class_p == &lv_dropdown_class ? lv_dropdown_get_list(object) : nullptr;
 }
 
 // Listeners may move and create objects, so the tree is walked afresh after them. What dies with these
