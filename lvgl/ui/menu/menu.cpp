@@ -56,19 +56,17 @@ void showInSidebar(lv_obj_t* menu, lv_obj_t* page) {
     if (state.sidebar_generated) releaseIcon(state.sidebar_header_back_btn);
 }
 
-// Whether the menu had any use for the page.
+// Whether the menu was showing the page. The history forgets it quietly: the pages shown stay as they are.
 bool forgetPage(lv_menu_t& state, const lv_obj_t* page) {
-    bool wasInUse = false;
-    for (lv_obj_t** shown : {&state.main_page, &state.sidebar_page}) {
-        if (*shown == page) wasInUse = std::exchange(*shown, nullptr);
-    }
     for (void* next = _lv_ll_get_head(&state.history_ll); next;) {
         void* entry = std::exchange(next, _lv_ll_get_next(&state.history_ll, next));
-        if (static_cast<lv_menu_history_t*>(entry)->page != page) continue;
-        dropFromHistory(state, entry);
-        wasInUse = true;
+        if (static_cast<lv_menu_history_t*>(entry)->page == page) dropFromHistory(state, entry);
     }
-    return wasInUse;
+    bool wasShown = false;
+    for (lv_obj_t** shown : {&state.main_page, &state.sidebar_page}) {
+        if (*shown == page) wasShown = std::exchange(*shown, nullptr);
+    }
+    return wasShown;
 }
 
 // A menu goes back from a page that is deleted.
