@@ -604,10 +604,10 @@ void deleteChildren(lv_obj_t* object) {
 
 bool moveToParent(lv_obj_t* object, lv_obj_t* parent) {
     if (!object->parent || isPart(object)) return false;
-    // One in its destructor LVGL frees at once wherever it is; others that it is deleting stay where it goes
-    // on.
-    const bool isBeingDestructed = std::ranges::count(destructing, object);
-    if (!isBeingDestructed && (Node::of(object)->isBeingDeleted() || isPartlyFreed(object, listenedEvent())))
+    // What LVGL is deleting stays among what it frees, though it may change its place there. One in its
+    // destructor LVGL frees at once wherever it is.
+    const bool staysAmongFreed = object->parent == parent || std::ranges::count(destructing, object);
+    if (!staysAmongFreed && (Node::of(object)->isBeingDeleted() || isPartlyFreed(object, listenedEvent())))
         return false;
     if (!teardowns.empty() && wouldLoseGuest(object, object)) return false;
     if (roleOf(object) == Role::kAnchored || !acceptsChildren(parent) || isWithin(parent, object))
