@@ -438,8 +438,20 @@ void deleteCompanions(lv_obj_t* object) {
     for (const auto& node : nodes) node->tellAttachments();
 }
 
+// LVGL tells an object of its deletion again, and frees it then, where a listener further in deletes it while
+// its DELETE is told. Its own DELETE listener would so go on without end.
+bool mayDeleteAgain(const lv_obj_t* object) {
+    const lv_event_t* innermost = listenedEvent();
+    if (!innermost || !reached->contains(object) || isPartlyFreed(object, innermost)) return false;
+    return innermost->code != LV_EVENT_DELETE || innermost->target != object;
+}
+
 // As LVGL's lv_obj_del, where that is safe now.
 void remove(lv_obj_t* object) {
+    if (Node::isLive(object) && mayDeleteAgain(object)) {
+        if (!freeingMustWait(object, true)) freeObject(object);
+        return;
+    }
     if (isGoing(object)) return;
     if (freeingMustWait(object, true)) return deleteLater(object);
     const Node::Ref node = Node::of(object);

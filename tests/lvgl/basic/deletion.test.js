@@ -77,6 +77,26 @@ test("what a DELETE listener makes in the object, or moves into it, goes with it
     }
 });
 
+test("deleted again while its DELETE is told, an object hears DELETE again, but not from its own DELETE listener", () => {
+    for (const inListener of [false, true]) {
+        const log = [];
+        const box = block(WHITE, [0, 0, 100, 100]);
+        const child = block(WHITE, [0, 0, 10, 10], box);
+        box.addEventCb(() => {
+            log.push("DELETE");
+            child.lvObjDel();
+            box.lvObjDel();
+        }, lv.LV_EVENT_DELETE);
+        box.addEventCb(() => {
+            log.push("deleted");
+            box.lvObjDel();
+        }, lv.LV_EVENT_CHILD_DELETED);
+        deleting(inListener, () => box.lvObjDel());
+        run();
+        equal([log, box.getWidth()], [["DELETE", "deleted", "DELETE"], undefined]);
+    }
+});
+
 test("a clean goes on until no child is left, and a DELETE listener sees the children go one by one", () => {
     for (const inListener of [false, true]) {
         const parent = block(WHITE, [0, 0, 100, 100]);
