@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,11 +98,12 @@ void write(const std::string& line) {
 int tagOf(const lv_obj_t* object) { return lv_obj_get_style_pad_top(object, kTag); }
 lv_obj_t* objectOf(int id) { return makings[latest[id]].object; }
 
-bool alive(int id) {
-    if (id < 0 || !latest[id]) return false;
-    lv_obj_t* object = objectOf(id);
-    return lv_obj_is_valid(object) && tagOf(object) == latest[id];
+bool isLive(int tag) {
+    lv_obj_t* object = makings[tag].object;
+    return lv_obj_is_valid(object) && tagOf(object) == tag;
 }
+
+bool alive(int id) { return id >= 0 && latest[id] && isLive(latest[id]); }
 
 std::string nameOf(const lv_obj_t* object) {
     const int tag = tagOf(object);
@@ -191,6 +193,16 @@ void adopt(int id, lv_obj_t* object) {
     }
 }
 
+// LVGL keeps a deleted page as a menu's page, and goes back to it: the program says nothing more of the
+// module, which lets the menu forget it. Known by the making of the menu and the page's address, since a page
+// made later may take that address.
+std::vector<std::pair<int, const lv_obj_t*>> deletedPages;
+
+void notePageDeleted(lv_event_t* event) {
+    const auto menuTag = int(reinterpret_cast<intptr_t>(lv_event_get_user_data(event)));
+    deletedPages.emplace_back(menuTag, lv_event_get_target(event));
+}
+
 lv_coord_t side(const cJSON* length) { return cJSON_IsString(length) ? LV_SIZE_CONTENT : length->valueint; }
 
 void make(const Args& args) {
@@ -234,6 +246,10 @@ void make(const Args& args) {
         lv_keyboard_set_textarea(object, objectOf(area->valueint));
     }
     adopt(id, object);
+    if (std::string(field(described, "kind")->valuestring) == "page") {
+        const auto menuTag = reinterpret_cast<void*>(intptr_t(latest[parent]));
+        lv_obj_add_event_cb(object, notePageDeleted, LV_EVENT_DELETE, menuTag);
+    }
     if (const cJSON* part = field(described, "part")) {
         const char* kind = field(cJSON_GetArrayItem(objects, part->valueint), "kind")->valuestring;
         adopt(part->valueint, kParts.at(kind)(object));
@@ -355,18 +371,12 @@ void checkLists() {
     }
 }
 
-// LVGL keeps a deleted page as a menu's page, and goes back to it: the program says nothing more of the
-// module, which lets the menu forget it.
 void checkPages() {
-    for (size_t id = 0; id < latest.size(); ++id) {
-        const cJSON* described = cJSON_GetArrayItem(objects, int(id));
-        if (std::string(field(described, "kind")->valuestring) != "page" || !latest[id] || alive(int(id)))
-            continue;
-        const int menu = field(described, "menu")->valueint;
-        if (!alive(menu)) continue;
-        const auto& state = *reinterpret_cast<const lv_menu_t*>(objectOf(menu));
-        if (state.main_page != objectOf(int(id)) && state.sidebar_page != objectOf(int(id))) continue;
-        std::fprintf(stderr, "ERROR: twin-direct: o%d keeps its deleted page o%zu\n", menu, id);
+    for (const auto& [menuTag, page] : std::exchange(deletedPages, {})) {
+        if (!isLive(menuTag)) continue;
+        const auto& state = *reinterpret_cast<const lv_menu_t*>(makings[menuTag].object);
+        if (state.main_page != page && state.sidebar_page != page) continue;
+        std::fprintf(stderr, "ERROR: twin-direct: o%d keeps a deleted page\n", makings[menuTag].id);
         std::exit(3);
     }
 }
