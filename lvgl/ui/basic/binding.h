@@ -36,6 +36,7 @@ enum : unsigned {
     kHasThis = 1 << 8,
     kReshapes = 1 << 9,  // it takes its object from the parent, and waits where that is unsafe (see tree.h)
     kFrees = 1 << 10,    // it deletes its object, and keeps what it needs of it meanwhile itself
+    kScrolls = 1 << 11,  // it scrolls its object and ends there (see Scrolling in tree.h)
 };
 
 // Parameter types for arguments that the function reads itself. Each refuses all but its own kind; a plain
@@ -251,9 +252,10 @@ JSValue convertAndCall(Result (*target)(Parameters...), const Call& call, std::i
     if (!(std::get<index>(arguments).usable() && ...)) return JS_UNDEFINED;
     // The methods that change or create something may call listeners, which must not free what they work on.
     // An event sent by a script ends where a listener deletes its target, as in LVGL.
-    constexpr bool kCallsListeners =
-        options & kHasThis && !(options & kFrees) && (std::is_void_v<Result> || options & kCreates);
-    using Guard = std::conditional_t<kCallsListeners, Working, NoWork>;
+    constexpr bool kCallsListeners = options & kHasThis && !(options & (kFrees | kScrolls)) &&
+                                     (std::is_void_v<Result> || options & kCreates);
+    using Guard = std::conditional_t<kCallsListeners, Working,
+                                     std::conditional_t<bool(options & kScrolls), Scrolling, NoWork>>;
     [[maybe_unused]] const Guard working{workedOn(std::get<index>(arguments))...};
     if constexpr (std::is_void_v<Result>) {
         target(std::get<index>(arguments).get()...);

@@ -104,13 +104,34 @@ void collect(lv_obj_t* object, std::vector<Node::Ref>& nodes) {
     }
 }
 
+// The events that LVGL is sending from other files, outermost first. Those whose target or child is freed are
+// marked gone.
+struct Sent {
+    const lv_obj_t* target;
+    lv_event_code_t code;
+    const void* parameter;
+    bool gone = false;
+};
+std::vector<Sent> sendings;
+// Where each method in progress that scrolls lastly stands among the events being sent: the scroll events
+// that it sends itself are sent there.
+std::vector<size_t> scrollings;
+
+bool endsScrolling(const lv_event_t* event) {
+    return std::ranges::any_of(scrollings, [event](size_t own) {
+        return own < sendings.size() && sendings[own].target == event->target &&
+               sendings[own].code == event->code;
+    });
+}
+
 // What LVGL goes on using after it has sent these events, whatever the listeners did.
 enum class Afterwards { kNothing, kTarget, kScreens };
 
 Afterwards usedAfter(const lv_event_t* event) {
     switch (event->code) {
-        case LV_EVENT_INSERT:  // a text area's, which goes on adding letters
         case LV_EVENT_SCROLL_BEGIN ... LV_EVENT_SCROLL:
+            return endsScrolling(event) ? Afterwards::kNothing : Afterwards::kTarget;
+        case LV_EVENT_INSERT:  // a text area's, which goes on adding letters
         case LV_EVENT_CHILD_CHANGED ... LV_EVENT_CHILD_CREATED:  // and the child, see below
         case LV_EVENT_SIZE_CHANGED ... LV_EVENT_LAYOUT_CHANGED:
             return Afterwards::kTarget;
@@ -149,15 +170,6 @@ lv_obj_t* guestOf(const lv_obj_t* object) {
 std::vector<const lv_obj_t*> inHand;
 // Those of them that LVGL is building, whose widgets may not have taken them yet.
 std::vector<const lv_obj_t*> building;
-// The events that LVGL is sending from other files, outermost first. Those whose target or child is freed are
-// marked gone.
-struct Sent {
-    const lv_obj_t* target;
-    lv_event_code_t code;
-    const void* parameter;
-    bool gone = false;
-};
-std::vector<Sent> sendings;
 // The layouts in progress, with the object that each was asked for, the event in progress when it began, and
 // the number of events being sent then: the next is the layout's own.
 struct Layout {
@@ -549,6 +561,10 @@ Sending::Sending(const lv_obj_t* target, lv_event_code_t code, const void* param
 }
 
 Sending::~Sending() { sendings.pop_back(); }
+
+void Scrolling::begin() { scrollings.push_back(sendings.size()); }
+
+Scrolling::~Scrolling() { scrollings.pop_back(); }
 
 // Once LVGL has told it of its deletion, unless it is still telling since the teardown that frees it began.
 bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event) {

@@ -74,6 +74,21 @@ private:
     size_t count_ = 0;
 };
 
+// Around a method that scrolls an object and ends there: LVGL uses nothing more after the scroll's events,
+// and stops where a listener deletes what they go to, so a deletion in such a listener need not wait.
+class Scrolling {
+public:
+    template <class... Nodes>
+    explicit Scrolling(Nodes...) {
+        begin();
+    }
+    Scrolling(const Scrolling&) = delete;
+    ~Scrolling();
+
+private:
+    static void begin();
+};
+
 bool isScreen(const lv_obj_t* object);
 bool isWithin(const lv_obj_t* object, const lv_obj_t* ancestor);
 
