@@ -113,14 +113,31 @@ struct Sent {
     bool gone = false;
 };
 std::vector<Sent> sendings;
-// Where each method in progress that scrolls lastly stands among the events being sent: the scroll events
-// that it sends itself are sent there.
-std::vector<size_t> scrollings;
+// The calls in progress that end with the events that they send themselves: where they stand among the
+// events being sent, where their own are sent, and the event in progress when they began, on which the
+// listeners' chain of their own goes on.
+struct Ending {
+    size_t sendings;
+    const lv_event_t* outerEvent;
+    bool scrollsOnly;  // a method that scrolls, whose other events may come from the layout that it asks for
+};
+std::vector<Ending> endings;
 
-bool endsScrolling(const lv_event_t* event) {
-    return std::ranges::any_of(scrollings, [event](size_t own) {
-        return own < sendings.size() && sendings[own].target == event->target &&
-               sendings[own].code == event->code;
+bool isSent(const Sent& sent, const lv_event_t* event) {
+    return sent.target == event->target && sent.code == event->code;
+}
+
+// Whether the event is one that a call in progress sends itself, and not one that LVGL sends inside it.
+bool endsCall(const lv_event_t* event) {
+    const bool isScroll = event->code >= LV_EVENT_SCROLL_BEGIN && event->code <= LV_EVENT_SCROLL;
+    return std::ranges::any_of(endings, [&](const Ending& ending) {
+        if (ending.sendings >= sendings.size() || !isSent(sendings[ending.sendings], event)) return false;
+        if (ending.scrollsOnly && !isScroll) return false;
+        const lv_event_t* outer = event->prev;
+        for (; outer && outer != ending.outerEvent; outer = outer->prev) {
+            if (isSent(sendings[ending.sendings], outer)) return false;
+        }
+        return outer == ending.outerEvent;
     });
 }
 
@@ -128,10 +145,10 @@ bool endsScrolling(const lv_event_t* event) {
 enum class Afterwards { kNothing, kTarget, kScreens };
 
 Afterwards usedAfter(const lv_event_t* event) {
+    if (endsCall(event)) return Afterwards::kNothing;
     switch (event->code) {
-        case LV_EVENT_SCROLL_BEGIN ... LV_EVENT_SCROLL:
-            return endsScrolling(event) ? Afterwards::kNothing : Afterwards::kTarget;
         case LV_EVENT_INSERT:  // a text area's, which goes on adding letters
+        case LV_EVENT_SCROLL_BEGIN ... LV_EVENT_SCROLL:
         case LV_EVENT_CHILD_CHANGED ... LV_EVENT_CHILD_CREATED:  // and the child, see below
         case LV_EVENT_SIZE_CHANGED ... LV_EVENT_LAYOUT_CHANGED:
             return Afterwards::kTarget;
@@ -562,9 +579,11 @@ Sending::Sending(const lv_obj_t* target, lv_event_code_t code, const void* param
 
 Sending::~Sending() { sendings.pop_back(); }
 
-void Scrolling::begin() { scrollings.push_back(sendings.size()); }
+EndingWithEvents::EndingWithEvents(bool scrollsOnly) {
+    endings.push_back({sendings.size(), listenedEvent(), scrollsOnly});
+}
 
-Scrolling::~Scrolling() { scrollings.pop_back(); }
+EndingWithEvents::~EndingWithEvents() { endings.pop_back(); }
 
 // Once LVGL has told it of its deletion, unless it is still telling since the teardown that frees it began.
 bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event) {

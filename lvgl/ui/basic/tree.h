@@ -74,19 +74,20 @@ private:
     size_t count_ = 0;
 };
 
-// Around a method that scrolls an object and ends there: LVGL uses nothing more after the scroll's events,
-// and stops where a listener deletes what they go to, so a deletion in such a listener need not wait.
-class Scrolling {
+// Around a call that ends with the events that it sends itself: LVGL uses nothing more after them, and stops
+// where a listener deletes what they go to, so a deletion in such a listener need not wait.
+class EndingWithEvents {
+public:
+    explicit EndingWithEvents(bool scrollsOnly);
+    EndingWithEvents(const EndingWithEvents&) = delete;
+    ~EndingWithEvents();
+};
+
+// Around a method that scrolls an object and ends there; the layout that it asks for first is LVGL's own.
+class Scrolling : EndingWithEvents {
 public:
     template <class... Nodes>
-    explicit Scrolling(Nodes...) {
-        begin();
-    }
-    Scrolling(const Scrolling&) = delete;
-    ~Scrolling();
-
-private:
-    static void begin();
+    explicit Scrolling(Nodes...) : EndingWithEvents(true) {}
 };
 
 bool isScreen(const lv_obj_t* object);
