@@ -130,6 +130,36 @@ std::string state() {
     return text;
 }
 
+// LVGL keeps a deleted page as a menu's page, and goes back to it: from then on the program says nothing more
+// of the module, which lets the menu forget it at once, unless the menu is going too. Known by the making of
+// the menu and the page's address, since a page made later may take that address.
+std::vector<std::pair<int, const lv_obj_t*>> deletedPages;
+std::set<int> dyingMenus;
+
+void noteDeleted(lv_event_t* event) {
+    const auto menuTag = int(reinterpret_cast<intptr_t>(lv_event_get_user_data(event)));
+    if (lv_event_get_target(event) == makings[menuTag].object)
+        dyingMenus.insert(menuTag);
+    else
+        deletedPages.emplace_back(menuTag, lv_event_get_target(event));
+}
+
+void checkPages() {
+    for (const auto& [menuTag, page] : deletedPages) {
+        if (!isLive(menuTag) || dyingMenus.contains(menuTag)) continue;
+        const auto& state = *reinterpret_cast<const lv_menu_t*>(makings[menuTag].object);
+        if (state.main_page != page && state.sidebar_page != page) continue;
+        std::fprintf(stderr, "ERROR: twin-direct: o%d keeps a deleted page\n", makings[menuTag].id);
+        std::exit(3);
+    }
+}
+
+// Each listener call and action ends with the state, which must be checked first.
+std::string checkedState() {
+    checkPages();
+    return state();
+}
+
 // As JavaScript joins an action's items.
 std::string joined(const cJSON* action) {
     std::string text;
@@ -161,11 +191,11 @@ void hear(const std::string& what, const cJSON* actions) {
         if (calls == kMaxCalls + 1 || depth > kMaxDepth) write("muted");
         return;
     }
-    write(what + " | " + state());
+    write(what + " | " + checkedState());
     ++depth;
     for (const cJSON* action = actions->child; action; action = action->next) {
         const bool done = perform(action);
-        write("do " + joined(action) + (done ? "" : " (gone)") + " | " + state());
+        write("do " + joined(action) + (done ? "" : " (gone)") + " | " + checkedState());
     }
     --depth;
 }
@@ -193,16 +223,6 @@ void adopt(int id, lv_obj_t* object) {
     }
 }
 
-// LVGL keeps a deleted page as a menu's page, and goes back to it: the program says nothing more of the
-// module, which lets the menu forget it. Known by the making of the menu and the page's address, since a page
-// made later may take that address.
-std::vector<std::pair<int, const lv_obj_t*>> deletedPages;
-
-void notePageDeleted(lv_event_t* event) {
-    const auto menuTag = int(reinterpret_cast<intptr_t>(lv_event_get_user_data(event)));
-    deletedPages.emplace_back(menuTag, lv_event_get_target(event));
-}
-
 lv_coord_t side(const cJSON* length) { return cJSON_IsString(length) ? LV_SIZE_CONTENT : length->valueint; }
 
 void make(const Args& args) {
@@ -222,9 +242,9 @@ void make(const Args& args) {
     const int id = args.number(0);
     const int parent = args.number(1);
     const cJSON* described = cJSON_GetArrayItem(objects, id);
+    const std::string kind = field(described, "kind")->valuestring;
     making.insert(id);
-    lv_obj_t* object =
-        kMakers.at(field(described, "kind")->valuestring)(parent < 0 ? nullptr : objectOf(parent));
+    lv_obj_t* object = kMakers.at(kind)(parent < 0 ? nullptr : objectOf(parent));
     making.erase(id);
     if (const cJSON* pos = field(described, "pos")) {
         lv_obj_set_pos(object, cJSON_GetArrayItem(pos, 0)->valueint, cJSON_GetArrayItem(pos, 1)->valueint);
@@ -246,13 +266,13 @@ void make(const Args& args) {
         lv_keyboard_set_textarea(object, objectOf(area->valueint));
     }
     adopt(id, object);
-    if (std::string(field(described, "kind")->valuestring) == "page") {
-        const auto menuTag = reinterpret_cast<void*>(intptr_t(latest[parent]));
-        lv_obj_add_event_cb(object, notePageDeleted, LV_EVENT_DELETE, menuTag);
+    if (kind == "page" || kind == "menu") {
+        const auto menuTag = reinterpret_cast<void*>(intptr_t(latest[kind == "page" ? parent : id]));
+        lv_obj_add_event_cb(object, noteDeleted, LV_EVENT_DELETE, menuTag);
     }
     if (const cJSON* part = field(described, "part")) {
-        const char* kind = field(cJSON_GetArrayItem(objects, part->valueint), "kind")->valuestring;
-        adopt(part->valueint, kParts.at(kind)(object));
+        const char* partKind = field(cJSON_GetArrayItem(objects, part->valueint), "kind")->valuestring;
+        adopt(part->valueint, kParts.at(partKind)(object));
     }
 }
 
@@ -371,16 +391,6 @@ void checkLists() {
     }
 }
 
-void checkPages() {
-    for (const auto& [menuTag, page] : std::exchange(deletedPages, {})) {
-        if (!isLive(menuTag)) continue;
-        const auto& state = *reinterpret_cast<const lv_menu_t*>(makings[menuTag].object);
-        if (state.main_page != page && state.sidebar_page != page) continue;
-        std::fprintf(stderr, "ERROR: twin-direct: o%d keeps a deleted page\n", makings[menuTag].id);
-        std::exit(3);
-    }
-}
-
 void readFinger(lv_indev_drv_t*, lv_indev_data_t* data) {
     data->point = fingerAt;
     data->state = fingerDown ? LV_INDEV_STATE_PRESSED : LV_INDEV_STATE_RELEASED;
@@ -445,9 +455,9 @@ int main(int argc, char** argv) {
         ++depth;
         const bool done = perform(op);
         --depth;
-        write(std::string("= ") + (done ? "" : "(gone) ") + "| " + state());
+        write(std::string("= ") + (done ? "" : "(gone) ") + "| " + checkedState());
         checkLists();
-        checkPages();
+        deletedPages.clear();
     }
     write("end");
 }
