@@ -33,6 +33,15 @@ constexpr const lv_obj_class_t* kComposites[] = {
 bool freeing = false;
 int awaitingFree = 0;
 
+// The events that LVGL is sending from other files, outermost first. Those whose target or child is freed are
+// marked gone.
+struct Sent {
+    const lv_obj_t* target;
+    lv_event_code_t code;
+    const void* parameter;
+    bool gone = false;
+};
+std::vector<Sent> sendings;
 // What LVGL is freeing at this moment: each top object with all below it, or only what is below it. Known by
 // their nodes, since LVGL can give a freed object's address to one that a listener makes before the end.
 struct Teardown {
@@ -41,6 +50,7 @@ struct Teardown {
     Node::Ref anchor;              // what LVGL goes on with once they are freed: the top's parent, or the top
     const lv_obj_t* quietParent;   // whose listeners heard of it already, or hear nothing, as of a clean
     const lv_event_t* outerEvent;  // the one in progress when it began
+    size_t sendings;               // the number of events being sent then: the next is one of its own
 };
 std::vector<Teardown> teardowns;
 Immortal<std::deque<std::function<void()>>> afterTeardowns;
@@ -56,7 +66,7 @@ template <class Free>
 void tearDown(lv_obj_t* top, bool withTop, bool quietly, Free free) {
     lv_obj_t* anchor = withTop ? top->parent : top;
     teardowns.push_back({Node::of(top), withTop, anchor ? Node::of(anchor) : nullptr,
-                         quietly ? top->parent : nullptr, listenedEvent()});
+                         quietly ? top->parent : nullptr, listenedEvent(), sendings.size()});
     free();
     teardowns.pop_back();
     while (teardowns.empty() && !afterTeardowns->empty()) {
@@ -104,15 +114,6 @@ void collect(lv_obj_t* object, std::vector<Node::Ref>& nodes) {
     }
 }
 
-// The events that LVGL is sending from other files, outermost first. Those whose target or child is freed are
-// marked gone.
-struct Sent {
-    const lv_obj_t* target;
-    lv_event_code_t code;
-    const void* parameter;
-    bool gone = false;
-};
-std::vector<Sent> sendings;
 // The calls in progress that end with the events that they send themselves: where they stand among the
 // events being sent, where their own are sent, and the event in progress when they began, on which the
 // listeners' chain of their own goes on.
@@ -225,11 +226,9 @@ std::vector<std::pair<int, const Node*>> workedOn;
 
 // Whether the teardown is telling its anchor that it has lost a child, which lv_obj_del does last of all.
 bool isTellingLastly(const Teardown& teardown) {
-    const lv_event_t* outermost = listenedEvent();
-    if (!teardown.withTop || !outermost) return false;
-    while (outermost->prev && outermost->prev != teardown.outerEvent) outermost = outermost->prev;
-    return outermost->prev == teardown.outerEvent && outermost->code == LV_EVENT_CHILD_DELETED &&
-           !outermost->param && outermost->target == teardown.anchor->remains();
+    if (!teardown.withTop || teardown.sendings >= sendings.size()) return false;
+    const Sent& own = sendings[teardown.sendings];
+    return own.code == LV_EVENT_CHILD_DELETED && !own.parameter && own.target == teardown.anchor->remains();
 }
 
 // Whether LVGL would go on with freed memory once the listener returns, or the module would, withdrawing.
