@@ -34,9 +34,10 @@ enum : unsigned {
     kCreates = 1 << 7,  // it has a result to give, so it runs at once, but not while LVGL draws or measures
 
     kHasThis = 1 << 8,
-    kReshapes = 1 << 9,  // it takes its object from the parent, and waits where that is unsafe (see tree.h)
-    kFrees = 1 << 10,    // it deletes its object, and keeps what it needs of it meanwhile itself
-    kScrolls = 1 << 11,  // it scrolls its object and ends there (see Scrolling in tree.h)
+    kReshapes = 1 << 9,   // it takes its object from the parent, and waits where that is unsafe (see tree.h)
+    kFrees = 1 << 10,     // it deletes its object, and keeps what it needs of it meanwhile itself
+    kScrolls = 1 << 11,   // it scrolls its object and ends there (see Scrolling in tree.h)
+    kOwnParts = 1 << 12,  // a widget's method that sees itself that the parts which it needs are whole
 };
 
 // Parameter types for arguments that the function reads itself. Each refuses all but its own kind; a plain
@@ -144,7 +145,7 @@ struct Argument<BasicComponent&, options> {
     // A widget's own methods need its parts.
     bool usable() const {
         return component && component->obj() && !isBeingBuilt(component->obj()) &&
-               !(ownMethod && isPastUse(component->obj()));
+               !(ownMethod && !(options & kOwnParts) && isPastUse(component->obj()));
     }
     BasicComponent& get() const { return *component; }
 

@@ -116,7 +116,16 @@ void link(lv_obj_t* menu, lv_obj_t* item, lv_obj_t* page) {
     lv_obj_clear_flag(item, LV_OBJ_FLAG_SCROLLABLE);
 }
 
-Value createPage(lv_obj_t* menu, OptionalText title) {
+// LVGL keeps pages in the menu's storage, its first child, which it frees first as it deletes the menu: a
+// page made there until then goes along with the rest.
+bool holdsStorage(lv_obj_t* menu) {
+    if (!isPastUse(menu)) return true;
+    lv_obj_t* storage = stateOf(menu).storage;
+    return lv_obj_get_child(menu, 0) == storage && acceptsChildren(storage);
+}
+
+std::optional<Value> createPage(lv_obj_t* menu, OptionalText title) {
+    if (!holdsStorage(menu)) return std::nullopt;
     lv_obj_t* page = withRole(Role::kAnchored, lv_menu_page_create(menu, const_cast<char*>(title.text)));
     Page& watch = attachmentOf<Page>(page);
     watch.menu = Node::of(menu);
@@ -158,7 +167,7 @@ Value isRootBackButton(lv_obj_t* menu, View child) {
 
 constexpr Method kMethods[] = {
     noAction("lvMenuTest", 1),
-    Menu::method<createPage, kCreates>("lvMenuPageCreate", 1),
+    Menu::method<createPage, kCreates | kOwnParts>("lvMenuPageCreate", 1),
     Menu::method<createContainer, kCreates>("lvMenuContCreate", 1),
     Menu::method<createInMenu<lv_menu_section_create>, kCreates>("lvMenuSectionCreate", 0),
     Menu::method<createInMenu<lv_menu_separator_create>, kCreates>("lvMenuSeparatorCreate", 0),
