@@ -142,11 +142,21 @@ bool endsCall(const lv_event_t* event) {
     });
 }
 
+// The steps of LVGL's scroll animations, known by the animation that each scroll's SCROLL_BEGIN carries. A
+// step ends with its SCROLL, and is the only sender of one while the animation runs, but for a drag, which
+// stops there too: LVGL ends an unanimated scroll's animations first.
+std::vector<lv_anim_exec_xcb_t> scrollSteps;
+
+bool isScrollStep(const lv_event_t* event) {
+    const auto animates = [event](lv_anim_exec_xcb_t step) { return lv_anim_get(event->target, step); };
+    return event->code == LV_EVENT_SCROLL && std::ranges::any_of(scrollSteps, animates);
+}
+
 // What LVGL goes on using after it has sent these events, whatever the listeners did.
 enum class Afterwards { kNothing, kTarget, kScreens };
 
 Afterwards usedAfter(const lv_event_t* event) {
-    if (endsCall(event)) return Afterwards::kNothing;
+    if (endsCall(event) || isScrollStep(event)) return Afterwards::kNothing;
     switch (event->code) {
         case LV_EVENT_INSERT:  // a text area's, which goes on adding letters
         case LV_EVENT_SCROLL_BEGIN ... LV_EVENT_SCROLL:
@@ -573,6 +583,10 @@ bool isBeingFreed(const lv_obj_t* object) { return teardownOf(object); }
 
 Sending::Sending(const lv_obj_t* target, lv_event_code_t code, const void* parameter) {
     if (code == LV_EVENT_DELETE && isBeingFreed(target)) reached->insert(target);
+    if (code == LV_EVENT_SCROLL_BEGIN && parameter) {
+        const lv_anim_exec_xcb_t step = static_cast<const lv_anim_t*>(parameter)->exec_cb;
+        if (!std::ranges::count(scrollSteps, step)) scrollSteps.push_back(step);
+    }
     sendings.push_back({target, code, parameter});
 }
 
