@@ -254,6 +254,11 @@ bool wouldFreeWhatTeardownsUse(const auto& wouldGo) {
         if (event->code == LV_EVENT_DELETE && isBeingFreed(event->target) && wouldGo(event->target->parent))
             return true;
     }
+    // Wherever they are now, LVGL goes on through the children of those that it has told of their deletion.
+    const auto isGoneThrough = [&](const lv_obj_t* told) {
+        return wouldGo(told) && isPartlyFreed(told, listenedEvent());
+    };
+    if (std::ranges::any_of(*reached, isGoneThrough)) return true;
     return std::ranges::any_of(withdrawing, [&](const lv_obj_t* going) { return wouldGo(going); });
 }
 
@@ -579,7 +584,10 @@ bool acceptsChildren(const lv_obj_t* parent) {
     return !holdsTabs && depthOf(parent) < kMaxDepth;
 }
 
-bool isBeingFreed(const lv_obj_t* object) { return teardownOf(object); }
+bool isBeingFreed(const lv_obj_t* object) {
+    const auto holds = [object](const lv_obj_t* told) { return isWithin(object, told); };
+    return teardownOf(object) || std::ranges::any_of(*reached, holds);
+}
 
 Sending::Sending(const lv_obj_t* target, lv_event_code_t code, const void* parameter) {
     if (code == LV_EVENT_DELETE && isBeingFreed(target)) reached->insert(target);
@@ -603,6 +611,7 @@ bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event) {
     if (hasLostGuest(object) && !isBeingBuilt(object)) return true;
     if (!reached->contains(object)) return false;
     const Teardown* teardown = teardownOf(object);
+    if (!teardown && !teardowns.empty()) teardown = &teardowns.front();
     for (; event && teardown && event != teardown->outerEvent; event = event->prev) {
         if (event->code == LV_EVENT_DELETE && event->target == object) return false;
     }
@@ -664,11 +673,8 @@ void deleteChildren(lv_obj_t* object) {
 
 bool moveToParent(lv_obj_t* object, lv_obj_t* parent) {
     if (!object->parent || isPart(object)) return false;
-    // What LVGL is deleting stays among what it frees, though it may change its place there. One in its
-    // destructor LVGL frees at once wherever it is.
-    const bool staysAmongFreed = object->parent == parent || std::ranges::count(destructing, object);
-    if (!staysAmongFreed && (Node::of(object)->isBeingDeleted() || isPartlyFreed(object, listenedEvent())))
-        return false;
+    // LVGL frees what it is deleting wherever it is; what waits for it stays where it waits.
+    if (Node::of(object)->isBeingDeleted() && !isBeingFreed(object)) return false;
     if (!teardowns.empty() && wouldLoseGuest(object, object)) return false;
     if (roleOf(object) == Role::kAnchored || !acceptsChildren(parent) || isWithin(parent, object))
         return false;
