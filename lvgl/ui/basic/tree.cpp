@@ -621,10 +621,14 @@ bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event) {
 bool isPastUse(const lv_obj_t* object) { return isPartlyFreed(object, listenedEvent()); }
 
 // It reads on up to the count that it took, which is higher than 1 only if the object has lost children
-// since.
+// since, or is losing them: those that are being deleted are as good as gone.
 bool mustKeepLastChild(const lv_obj_t* object) {
-    if (layouts.empty() || !object || lv_obj_get_child_cnt(object) != 1) return false;
-    if (!shrunkInLayout->contains(object)) return false;
+    if (layouts.empty() || !object) return false;
+    const auto children = childrenOf(object);
+    const auto isLosing = [](lv_obj_t* child) { return isBeingFreed(child) || isGoing(child); };
+    const auto losing = std::ranges::count_if(children, isLosing);
+    if (children.size() - losing != 1) return false;
+    if (!losing && !shrunkInLayout->contains(object)) return false;
     bool walked = walkedInLayout->contains(object);
     forEachTold([&](const lv_obj_t* told, const lv_obj_t*) {
         return walked = walked || isWithin(told->parent, object);
