@@ -535,11 +535,13 @@ void deleteChildrenLater(uint64_t serial, lv_obj_t* object) {
 
 // As LVGL's lv_obj_clean, but for the parts that a widget keeps among its children.
 void cleanNow(lv_obj_t* object) {
-    // A guest goes in LVGL's order where its widget goes too, or is being deleted already.
-    const auto isOwnPart = [object](const lv_obj_t* child) {
+    // A guest goes in LVGL's order where its widget goes too, or is being deleted already while the guest is
+    // not yet.
+    const auto isOwnPart = [object](lv_obj_t* child) {
         if (!isPart(child)) return false;
-        return roleOf(child) != Role::kGuest || widgetOf(child) == object ||
-               !(isWithin(widgetOf(child), object) || isBeingFreed(widgetOf(child)));
+        if (roleOf(child) != Role::kGuest || widgetOf(child) == object) return true;
+        const bool goesWithWidget = isBeingFreed(widgetOf(child)) && !isBeingFreed(child) && !isGoing(child);
+        return !(isWithin(widgetOf(child), object) || goesWithWidget);
     };
     if (std::ranges::none_of(childrenOf(object), isOwnPart)) {
         return tearDown(object, false, false, [object] { lv_obj_clean(object); });
