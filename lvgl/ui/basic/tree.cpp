@@ -241,6 +241,9 @@ bool isTellingLastly(const Teardown& teardown) {
     return own.code == LV_EVENT_CHILD_DELETED && !own.parameter && own.target == teardown.anchor->remains();
 }
 
+// From the end of its DELETE event, once LVGL has told it, LVGL goes through its children.
+bool isPastItsDelete(const lv_obj_t* object, const lv_event_t* event);
+
 // Whether LVGL would go on with freed memory once the listener returns, or the module would, withdrawing.
 // Each teardown goes on through the children of the objects whose DELETE it is telling, then frees them one
 // by one and tells the anchor.
@@ -256,7 +259,7 @@ bool wouldFreeWhatTeardownsUse(const auto& wouldGo) {
     }
     // Wherever they are now, LVGL goes on through the children of those that it has told of their deletion.
     const auto isGoneThrough = [&](const lv_obj_t* told) {
-        return wouldGo(told) && isPartlyFreed(told, listenedEvent());
+        return wouldGo(told) && isPastItsDelete(told, listenedEvent());
     };
     if (std::ranges::any_of(*reached, isGoneThrough)) return true;
     return std::ranges::any_of(withdrawing, [&](const lv_obj_t* going) { return wouldGo(going); });
@@ -608,9 +611,8 @@ EndingWithEvents::EndingWithEvents(bool scrollsOnly) {
 
 EndingWithEvents::~EndingWithEvents() { endings.pop_back(); }
 
-// Once LVGL has told it of its deletion, unless it is still telling since the teardown that frees it began.
-bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event) {
-    if (hasLostGuest(object) && !isBeingBuilt(object)) return true;
+namespace {
+bool isPastItsDelete(const lv_obj_t* object, const lv_event_t* event) {
     if (!reached->contains(object)) return false;
     const Teardown* teardown = teardownOf(object);
     if (!teardown && !teardowns.empty()) teardown = &teardowns.front();
@@ -618,6 +620,12 @@ bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event) {
         if (event->code == LV_EVENT_DELETE && event->target == object) return false;
     }
     return true;
+}
+}  // namespace
+
+// Once LVGL has told it of its deletion, unless it is still telling since the teardown that frees it began.
+bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event) {
+    return (hasLostGuest(object) && !isBeingBuilt(object)) || isPastItsDelete(object, event);
 }
 
 bool isPastUse(const lv_obj_t* object) { return isPartlyFreed(object, listenedEvent()); }
