@@ -461,7 +461,10 @@ void freeWhenIdle(lv_obj_t* object, Release release) {
 }
 
 // From its DELETE on, or its deletion's start: what LVGL has not reached yet may still be deleted on its own.
-bool isGoing(lv_obj_t* object) { return !Node::isLive(object) || Node::of(object)->isBeingDeleted(); }
+bool isGoing(const lv_obj_t* object) {
+    const Node* node = Node::find(object);
+    return node && (!node->object() || node->isBeingDeleted());
+}
 
 // Gone for scripts, and out of the layout where LVGL is not in the middle of one, until LVGL frees it.
 void withdraw(lv_obj_t* object) {
@@ -540,7 +543,7 @@ void deleteChildrenLater(uint64_t serial, lv_obj_t* object) {
 void cleanNow(lv_obj_t* object) {
     // A guest goes in LVGL's order where its widget goes too, or is being deleted already while the guest is
     // not yet.
-    const auto isOwnPart = [object](lv_obj_t* child) {
+    const auto isOwnPart = [object](const lv_obj_t* child) {
         if (!isPart(child)) return false;
         if (roleOf(child) != Role::kGuest || widgetOf(child) == object) return true;
         const bool goesWithWidget = isBeingFreed(widgetOf(child)) && !isBeingFreed(child) && !isGoing(child);
@@ -635,7 +638,7 @@ bool isPastUse(const lv_obj_t* object) { return isPartlyFreed(object, listenedEv
 bool mustKeepLastChild(const lv_obj_t* object) {
     if (layouts.empty() || !object) return false;
     const auto children = childrenOf(object);
-    const auto isLosing = [](lv_obj_t* child) { return isBeingFreed(child) || isGoing(child); };
+    const auto isLosing = [](const lv_obj_t* child) { return isBeingFreed(child) || isGoing(child); };
     const auto losing = std::ranges::count_if(children, isLosing);
     if (children.size() - losing != 1) return false;
     if (!losing && !shrunkInLayout->contains(object)) return false;
