@@ -145,7 +145,7 @@ struct Argument<BasicComponent&, options> {
     // A widget's own methods need its parts.
     bool usable() const {
         return component && component->obj() && !isBeingBuilt(component->obj()) &&
-               !(ownMethod && !(options & kOwnParts) && isPastUse(component->obj()));
+               !(ownMethod && !(options & kOwnParts) && isPartlyFreed(component->obj()));
     }
     BasicComponent& get() const { return *component; }
 

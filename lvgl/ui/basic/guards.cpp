@@ -134,7 +134,7 @@ lv_res_t __wrap_lv_obj_event_base(const lv_obj_class_t* widgetClass, lv_event_t*
     // A drop-down measures its text alone, which stays until its destructor has deleted the list.
     const bool measuresItself =
         event->code == LV_EVENT_GET_SELF_SIZE && lv_obj_check_type(event->target, &lv_dropdown_class);
-    if (!measuresItself && kelv::ui::isPartlyFreed(event->target, event)) return LV_RES_INV;
+    if (!measuresItself && kelv::ui::isPartlyFreed(event->target)) return LV_RES_INV;
     const auto* node = kelv::ui::Node::find(event->target);
     return !node || !node->canHandle || node->canHandle(event) ? LV_RES_OK : LV_RES_INV;
 }

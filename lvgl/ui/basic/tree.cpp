@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <ranges>
 #include <span>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "lvgl/ui/basic/intercept.h"
@@ -54,9 +56,9 @@ struct Teardown {
 };
 std::vector<Teardown> teardowns;
 Immortal<std::deque<std::function<void()>>> afterTeardowns;
-// The objects within teardowns that LVGL has told of their deletion, until it frees them: it has begun to
-// free what is below them. Those not reached yet are whole.
-Immortal<std::unordered_set<const lv_obj_t*>> reached;
+// The objects within teardowns that LVGL has told of their deletion, until it frees them, and whether it is
+// telling one still: once it has told it, it frees what is below it. Those not reached yet are whole.
+Immortal<std::unordered_map<const lv_obj_t*, bool>> reached;
 // What is being withdrawn for LVGL to free later, while its DELETE listeners run.
 std::vector<const lv_obj_t*> withdrawing;
 // Whose children LVGL has freed, and which it frees next: a child added now would outlive it.
@@ -242,7 +244,10 @@ bool isTellingLastly(const Teardown& teardown) {
 }
 
 // From the end of its DELETE event, once LVGL has told it, LVGL goes through its children.
-bool isPastItsDelete(const lv_obj_t* object, const lv_event_t* event);
+bool isPastItsDelete(const lv_obj_t* object) {
+    const auto told = reached->find(object);
+    return told != reached->end() && !told->second;
+}
 
 // Whether LVGL would go on with freed memory once the listener returns, or the module would, withdrawing.
 // Each teardown goes on through the children of the objects whose DELETE it is telling, then frees them one
@@ -258,10 +263,8 @@ bool wouldFreeWhatTeardownsUse(const auto& wouldGo) {
             return true;
     }
     // Wherever they are now, LVGL goes on through the children of those that it has told of their deletion.
-    const auto isGoneThrough = [&](const lv_obj_t* told) {
-        return wouldGo(told) && isPastItsDelete(told, listenedEvent());
-    };
-    if (std::ranges::any_of(*reached, isGoneThrough)) return true;
+    const auto isGoneThrough = [&](const lv_obj_t* told) { return wouldGo(told) && isPastItsDelete(told); };
+    if (std::ranges::any_of(*reached | std::views::keys, isGoneThrough)) return true;
     return std::ranges::any_of(withdrawing, [&](const lv_obj_t* going) { return wouldGo(going); });
 }
 
@@ -491,7 +494,7 @@ void deleteCompanions(lv_obj_t* object) {
 // its DELETE is told. Its own DELETE listener would so go on without end.
 bool mayDeleteAgain(const lv_obj_t* object) {
     const lv_event_t* innermost = listenedEvent();
-    if (!innermost || !reached->contains(object) || isPartlyFreed(object, innermost)) return false;
+    if (!innermost || !reached->contains(object) || isPartlyFreed(object)) return false;
     return innermost->code != LV_EVENT_DELETE || innermost->target != object;
 }
 
@@ -594,11 +597,11 @@ bool acceptsChildren(const lv_obj_t* parent) {
 
 bool isBeingFreed(const lv_obj_t* object) {
     const auto holds = [object](const lv_obj_t* told) { return isWithin(object, told); };
-    return teardownOf(object) || std::ranges::any_of(*reached, holds);
+    return teardownOf(object) || std::ranges::any_of(*reached | std::views::keys, holds);
 }
 
 Sending::Sending(const lv_obj_t* target, lv_event_code_t code, const void* parameter) {
-    if (code == LV_EVENT_DELETE && isBeingFreed(target)) reached->insert(target);
+    if (code == LV_EVENT_DELETE && isBeingFreed(target)) (*reached)[target] = true;
     if (code == LV_EVENT_SCROLL_BEGIN && parameter) {
         const lv_anim_exec_xcb_t step = static_cast<const lv_anim_t*>(parameter)->exec_cb;
         if (!std::ranges::count(scrollSteps, step)) scrollSteps.push_back(step);
@@ -606,7 +609,12 @@ Sending::Sending(const lv_obj_t* target, lv_event_code_t code, const void* param
     sendings.push_back({target, code, parameter});
 }
 
-Sending::~Sending() { sendings.pop_back(); }
+Sending::~Sending() {
+    const Sent& sent = sendings.back();
+    if (const auto told = reached->find(sent.target); sent.code == LV_EVENT_DELETE && told != reached->end())
+        told->second = false;
+    sendings.pop_back();
+}
 
 EndingWithEvents::EndingWithEvents(bool scrollsOnly) {
     endings.push_back({sendings.size(), listenedEvent(), scrollsOnly});
@@ -614,24 +622,9 @@ EndingWithEvents::EndingWithEvents(bool scrollsOnly) {
 
 EndingWithEvents::~EndingWithEvents() { endings.pop_back(); }
 
-namespace {
-bool isPastItsDelete(const lv_obj_t* object, const lv_event_t* event) {
-    if (!reached->contains(object)) return false;
-    const Teardown* teardown = teardownOf(object);
-    if (!teardown && !teardowns.empty()) teardown = &teardowns.front();
-    for (; event && teardown && event != teardown->outerEvent; event = event->prev) {
-        if (event->code == LV_EVENT_DELETE && event->target == object) return false;
-    }
-    return true;
+bool isPartlyFreed(const lv_obj_t* object) {
+    return (hasLostGuest(object) && !isBeingBuilt(object)) || isPastItsDelete(object);
 }
-}  // namespace
-
-// Once LVGL has told it of its deletion, unless it is still telling since the teardown that frees it began.
-bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event) {
-    return (hasLostGuest(object) && !isBeingBuilt(object)) || isPastItsDelete(object, event);
-}
-
-bool isPastUse(const lv_obj_t* object) { return isPartlyFreed(object, listenedEvent()); }
 
 // It reads on up to the count that it took, which is higher than 1 only if the object has lost children
 // since, or is losing them: those that are being deleted are as good as gone.

@@ -31,12 +31,9 @@ public:
     ~Sending();
 };
 
-// From the end of its DELETE event LVGL frees its children and its parts, and a widget can no longer handle
-// its events; nor can a drop-down whose list went first. `event` is the one in progress.
-bool isPartlyFreed(const lv_obj_t* object, const lv_event_t* event);
-
-// Whether a widget may have lost some of its parts, so that its own methods must not run.
-bool isPastUse(const lv_obj_t* object);
+// From the end of its last DELETE event LVGL frees its children and its parts, and a widget can no longer
+// handle its events nor run its own methods; nor can a drop-down whose list went first.
+bool isPartlyFreed(const lv_obj_t* object);
 
 // Whether a layout in progress may go on through the object's children past its last one, which LVGL frees
 // along with that child.

@@ -119,7 +119,7 @@ void link(lv_obj_t* menu, lv_obj_t* item, lv_obj_t* page) {
 // LVGL keeps pages in the menu's storage, its first child, which it frees first as it deletes the menu: a
 // page made there until then goes along with the rest.
 bool holdsStorage(lv_obj_t* menu) {
-    if (!isPastUse(menu)) return true;
+    if (!isPartlyFreed(menu)) return true;
     lv_obj_t* storage = stateOf(menu).storage;
     return lv_obj_get_child(menu, 0) == storage && acceptsChildren(storage);
 }
