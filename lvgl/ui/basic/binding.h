@@ -34,10 +34,9 @@ enum : unsigned {
     kCreates = 1 << 7,  // it has a result to give, so it runs at once, but not while LVGL draws or measures
 
     kHasThis = 1 << 8,
-    kReshapes = 1 << 9,   // it takes its object from the parent, and waits where that is unsafe (see tree.h)
-    kFrees = 1 << 10,     // it deletes its object, and keeps what it needs of it meanwhile itself
-    kScrolls = 1 << 11,   // it scrolls its object and ends there (see Scrolling in tree.h)
-    kOwnParts = 1 << 12,  // a widget's method that sees itself that the parts which it needs are whole
+    kFrees = 1 << 9,      // it deletes its object, and keeps what it needs of it meanwhile itself
+    kScrolls = 1 << 10,   // it scrolls its object and ends there (see Scrolling in tree.h)
+    kOwnParts = 1 << 11,  // a widget's method that sees itself that the parts which it needs are whole
 };
 
 // Parameter types for arguments that the function reads itself. Each refuses all but its own kind; a plain
@@ -271,13 +270,6 @@ template <unsigned options, class Result, class... Parameters>
 JSValue invoke(Result (*target)(Parameters...), const Call& call) {
     if (!runtime.running) return JS_UNDEFINED;
     settle();  // what an earlier listener of this step has asked for comes first
-    if constexpr (options & kReshapes) {
-        const BasicComponent* self = runtime.layouts ? componentOf(call[-1]) : nullptr;
-        if (self && self->obj() && mustKeepLastChild(self->obj()->parent)) [[unlikely]] {
-            call.postpone();
-            return JS_UNDEFINED;
-        }
-    }
     if (runtime.interrupted != Interrupted::kNothing) [[unlikely]] {
         constexpr bool kSetter =
             options & kHasThis && kActsOnComponent<Parameters...> && std::is_void_v<Result>;

@@ -208,9 +208,8 @@ struct Layout {
     size_t sendings;
 };
 std::vector<Layout> layouts;
-// Since the outermost layout in progress began: the objects that have lost children, and those that the
-// layout was going through at each move, which it may still go through with the counts that it took.
-Immortal<std::unordered_set<const lv_obj_t*>> shrunkInLayout;
+// Since the outermost layout in progress began: the objects that the layout was going through at each move,
+// which it may still be going through.
 Immortal<std::unordered_set<const lv_obj_t*>> walkedInLayout;
 
 // The object that the outermost layout in progress is telling of a change, and the event's target; or, where
@@ -295,10 +294,8 @@ const lv_obj_t* openerOf(const lv_obj_t* object) {
     return nullptr;
 }
 
-// Whether a layout, or whoever asked for it, would go on with what would go, or read past the end of the
-// children that it goes through.
-bool wouldFreeWhatLayoutsUse(const lv_obj_t* object, bool withTop, std::span<const lv_obj_t* const> guests,
-                             const auto& wouldGo) {
+// Whether a layout, or whoever asked for it, would go on with what would go.
+bool wouldFreeWhatLayoutsUse(const auto& wouldGo) {
     const auto usedByCaller = [&](const Layout& layout) {
         return wouldGo(layout.object) || wouldGo(openerOf(layout.object));
     };
@@ -306,9 +303,7 @@ bool wouldFreeWhatLayoutsUse(const lv_obj_t* object, bool withTop, std::span<con
     forEachTold([&](const lv_obj_t* told, const lv_obj_t* target) {
         return used = used || wouldGo(told) || wouldGo(target);
     });
-    const auto shortensWalked = [](const lv_obj_t* guest) { return mustKeepLastChild(guest->parent); };
-    return used || std::ranges::any_of(guests, shortensWalked) ||
-           (withTop ? object->parent && mustKeepLastChild(object->parent) : walkedInLayout->contains(object));
+    return used;
 }
 
 // The lists of the drop-downs below `object` (and of `object` itself, `withTop`) that lie outside `top`: they
@@ -333,8 +328,7 @@ bool freeingMustWait(const lv_obj_t* object, bool withTop) {
         return (isWithin(target, object) && (withTop || target != object)) ||
                std::ranges::any_of(guests, isInGuest);
     };
-    if (wouldFreeWhatLayoutsUse(object, withTop, guests, wouldGo) || wouldFreeWhatTeardownsUse(wouldGo))
-        return true;
+    if (wouldFreeWhatLayoutsUse(wouldGo) || wouldFreeWhatTeardownsUse(wouldGo)) return true;
     if (std::ranges::any_of(inHand, wouldGo)) return true;
     for (const auto& [depth, node] : workedOn) {
         if (depth < runtime.depth && wouldGo(node->remains()))
@@ -626,22 +620,6 @@ bool isPartlyFreed(const lv_obj_t* object) {
     return (hasLostGuest(object) && !isBeingBuilt(object)) || isPastItsDelete(object);
 }
 
-// It reads on up to the count that it took, which is higher than 1 only if the object has lost children
-// since, or is losing them: those that are being deleted are as good as gone.
-bool mustKeepLastChild(const lv_obj_t* object) {
-    if (layouts.empty() || !object) return false;
-    const auto children = childrenOf(object);
-    const auto isLosing = [](const lv_obj_t* child) { return isBeingFreed(child) || isGoing(child); };
-    const auto losing = std::ranges::count_if(children, isLosing);
-    if (children.size() - losing != 1) return false;
-    if (!losing && !shrunkInLayout->contains(object)) return false;
-    bool walked = walkedInLayout->contains(object);
-    forEachTold([&](const lv_obj_t* told, const lv_obj_t*) {
-        return walked = walked || isWithin(told->parent, object);
-    });
-    return walked;
-}
-
 bool isBeingBuilt(const lv_obj_t* object) { return std::ranges::count(building, object); }
 
 bool mustNotLayOut() { return !building.empty() || runtime.layouts; }
@@ -741,7 +719,6 @@ void __wrap__lv_obj_destruct(lv_obj_t* object) {
     for (lv_indev_t* input = nullptr; (input = lv_indev_get_next(input));) {
         if (lv_indev_get_scroll_obj(input) == object) lv_indev_reset(input, object);
     }
-    if (!layouts.empty() && object->parent) shrunkInLayout->insert(object->parent);
     destructing.push_back(object);
     __real__lv_obj_destruct(object);
     destructing.pop_back();
@@ -757,7 +734,6 @@ void __wrap_lv_obj_set_parent(lv_obj_t* object, lv_obj_t* parent) {
     // A drop-down moves its list as it opens, and goes on opening.
     const lv_obj_t* opener = object->class_p == &lv_dropdownlist_class ? widgetOf(object) : nullptr;
     if (!layouts.empty() && object->parent != parent) {
-        shrunkInLayout->insert(object->parent);
         forEachTold([](const lv_obj_t* told, const lv_obj_t*) {
             for (const lv_obj_t* above = told->parent; above; above = above->parent)
                 walkedInLayout->insert(above);
@@ -785,7 +761,7 @@ void __wrap_lv_obj_update_layout(const lv_obj_t* object) {
     layouts.push_back({object, listenedEvent(), sendings.size()});
     __real_lv_obj_update_layout(object);
     layouts.pop_back();
-    if (!--runtime.layouts) shrunkInLayout->clear(), walkedInLayout->clear();
+    if (!--runtime.layouts) walkedInLayout->clear();
 }
 
 // It lays the screen out from inside LVGL's own file, where the wrapper above is not in the way: so the

@@ -35,10 +35,6 @@ public:
 // handle its events nor run its own methods; nor can a drop-down whose list went first.
 bool isPartlyFreed(const lv_obj_t* object);
 
-// Whether a layout in progress may go on through the object's children past its last one, which LVGL frees
-// along with that child.
-bool mustKeepLastChild(const lv_obj_t* object);
-
 // While LVGL tells its parent of it, before the widget that makes it has taken it: no method may run on it.
 bool isBeingBuilt(const lv_obj_t* object);
 
