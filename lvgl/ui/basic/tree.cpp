@@ -271,9 +271,10 @@ lv_obj_t* widgetOf(const lv_obj_t* guest) {
     return reinterpret_cast<const lv_dropdown_list_t*>(guest)->dropdown;
 }
 
-// A drop-down whose list LVGL freed first, as it frees both: it has to go before it is used again.
+// A drop-down whose list LVGL freed first, as it frees both: it has to go before it is used again. One that
+// LVGL is building has none yet.
 bool hasLostGuest(const lv_obj_t* object) {
-    return object->class_p == &lv_dropdown_class && !guestOf(object);
+    return object->class_p == &lv_dropdown_class && !guestOf(object) && !isBeingBuilt(object);
 }
 
 // A drop-down must not leave what LVGL is freeing without its list, nor go on without it.
@@ -594,6 +595,17 @@ bool isBeingFreed(const lv_obj_t* object) {
     return teardownOf(object) || std::ranges::any_of(*reached | std::views::keys, holds);
 }
 
+namespace {
+// Whether LVGL goes on to free what is put into the object now: it frees every child that it finds below what
+// it tears down, until none is left.
+bool freesNewChildren(const lv_obj_t* object) {
+    const auto holds = [object](const Teardown& teardown) {
+        return isWithin(object, teardown.top->remains());
+    };
+    return isBeingFreed(object) || std::ranges::any_of(teardowns, holds);
+}
+}  // namespace
+
 Sending::Sending(const lv_obj_t* target, lv_event_code_t code, const void* parameter) {
     if (code == LV_EVENT_DELETE && isBeingFreed(target)) (*reached)[target] = true;
     if (code == LV_EVENT_SCROLL_BEGIN && parameter) {
@@ -616,9 +628,7 @@ EndingWithEvents::EndingWithEvents(bool scrollsOnly) {
 
 EndingWithEvents::~EndingWithEvents() { endings.pop_back(); }
 
-bool isPartlyFreed(const lv_obj_t* object) {
-    return (hasLostGuest(object) && !isBeingBuilt(object)) || isPastItsDelete(object);
-}
+bool isPartlyFreed(const lv_obj_t* object) { return hasLostGuest(object) || isPastItsDelete(object); }
 
 bool isBeingBuilt(const lv_obj_t* object) { return std::ranges::count(building, object); }
 
@@ -663,7 +673,7 @@ bool moveToParent(lv_obj_t* object, lv_obj_t* parent) {
     if (!object->parent || isPart(object)) return false;
     // LVGL frees what it is deleting wherever it is; what waits for it stays where it waits.
     if (Node::of(object)->isBeingDeleted() && !isBeingFreed(object)) return false;
-    if (!teardowns.empty() && wouldLoseGuest(object, object)) return false;
+    if (!teardowns.empty() && !freesNewChildren(parent) && wouldLoseGuest(object, object)) return false;
     if (roleOf(object) == Role::kAnchored || !acceptsChildren(parent) || isWithin(parent, object))
         return false;
     if (depthOf(parent) + heightOf(object) > kMaxDepth) return false;
