@@ -66,7 +66,7 @@ std::optional<int> lvEventSend(lv_obj_t* target, int code) {
         code & LV_EVENT_PREPROCESS && uint32_t(code - LV_EVENT_PREPROCESS) < _LV_EVENT_LAST;
     if (isDisguised || needsMoreThanACode(target, code)) return std::nullopt;
     const Node::Ref node = Node::of(target);  // a listener may free it
-    const EndingWithEvents ending(false);
+    const EndingWithEvents ending;
     lv_event_send(target, lv_event_code_t(code), nullptr);
     return node->object() ? LV_RES_OK : LV_RES_INV;
 }

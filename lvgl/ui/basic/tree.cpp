@@ -122,7 +122,9 @@ void collect(lv_obj_t* object, std::vector<Node::Ref>& nodes) {
 struct Ending {
     size_t sendings;
     const lv_event_t* outerEvent;
-    bool scrollsOnly;  // a method that scrolls, whose other events may come from the layout that it asks for
+    // The codes of those that end it: a method that scrolls, for one, may first send others from the layout
+    // that it asks for.
+    lv_event_code_t first, last;
 };
 std::vector<Ending> endings;
 
@@ -132,10 +134,9 @@ bool isSent(const Sent& sent, const lv_event_t* event) {
 
 // Whether the event is one that a call in progress sends itself, and not one that LVGL sends inside it.
 bool endsCall(const lv_event_t* event) {
-    const bool isScroll = event->code >= LV_EVENT_SCROLL_BEGIN && event->code <= LV_EVENT_SCROLL;
     return std::ranges::any_of(endings, [&](const Ending& ending) {
         if (ending.sendings >= sendings.size() || !isSent(sendings[ending.sendings], event)) return false;
-        if (ending.scrollsOnly && !isScroll) return false;
+        if (event->code < ending.first || event->code > ending.last) return false;
         const lv_event_t* outer = event->prev;
         for (; outer && outer != ending.outerEvent; outer = outer->prev) {
             if (isSent(sendings[ending.sendings], outer)) return false;
@@ -622,8 +623,8 @@ Sending::~Sending() {
     sendings.pop_back();
 }
 
-EndingWithEvents::EndingWithEvents(bool scrollsOnly) {
-    endings.push_back({sendings.size(), listenedEvent(), scrollsOnly});
+EndingWithEvents::EndingWithEvents(lv_event_code_t first, lv_event_code_t last) {
+    endings.push_back({sendings.size(), listenedEvent(), first, last});
 }
 
 EndingWithEvents::~EndingWithEvents() { endings.pop_back(); }

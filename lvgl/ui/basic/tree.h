@@ -67,11 +67,12 @@ private:
     size_t count_ = 0;
 };
 
-// Around a call that ends with the events that it sends itself: LVGL uses nothing more after them, and stops
-// where a listener deletes what they go to, so a deletion in such a listener need not wait.
+// Around a call that ends with the events that it sends itself, of codes `first` to `last`: LVGL uses nothing
+// more after them, and stops where a listener deletes what they go to, so a deletion in such a listener need
+// not wait.
 class EndingWithEvents {
 public:
-    explicit EndingWithEvents(bool scrollsOnly);
+    explicit EndingWithEvents(lv_event_code_t first = LV_EVENT_ALL, lv_event_code_t last = _LV_EVENT_LAST);
     EndingWithEvents(const EndingWithEvents&) = delete;
     ~EndingWithEvents();
 };
@@ -80,7 +81,7 @@ public:
 class Scrolling : EndingWithEvents {
 public:
     template <class... Nodes>
-    explicit Scrolling(Nodes...) : EndingWithEvents(true) {}
+    explicit Scrolling(Nodes...) : EndingWithEvents(LV_EVENT_SCROLL_BEGIN, LV_EVENT_SCROLL) {}
 };
 
 bool isScreen(const lv_obj_t* object);

@@ -102,6 +102,13 @@ std::optional<bool> announceInsertion(lv_obj_t* area, char* text) {
     return false;
 }
 
+// Without a filter LVGL adds the text at once and ends with its VALUE_CHANGED; with one, it adds it letter by
+// letter, each with its own.
+void addUnfiltered(lv_obj_t* area, const char* text) {
+    const EndingWithEvents ending(LV_EVENT_VALUE_CHANGED, LV_EVENT_VALUE_CHANGED);
+    __real_lv_textarea_add_text(area, text);
+}
+
 }  // namespace
 
 void addChar(lv_obj_t* area, uint32_t bytes) {
@@ -112,12 +119,13 @@ void addChar(lv_obj_t* area, uint32_t bytes) {
 }
 
 void addText(lv_obj_t* area, const char* text) {
+    if (!isFiltered(area)) return addUnfiltered(area, text);
     if (!isSlowToFilter(area, lv_textarea_get_text(area), text))
         return __real_lv_textarea_add_text(area, text);
     const std::string taken = filtered(area, text);
     if (taken.empty()) return;
     liftedFilter = exchangeFilter(area, {});
-    __real_lv_textarea_add_text(area, taken.c_str());
+    addUnfiltered(area, taken.c_str());
 }
 
 void setText(lv_obj_t* area, const char* text) {

@@ -24,6 +24,20 @@ function withPinyin(mode, parent) {
     return { area, keyboard, text, ime, panel, pick, isOffering: () => !panel.hasFlag(lv.LV_OBJ_FLAG_HIDDEN) };
 }
 
+// LVGL's keyboard reads the text area again after a new line, but not after a letter.
+test("a text area deleted as a key types into it goes at once, but for a new line", () => {
+    for (const [key, heardFirst] of [["a", "deleted"], [KEY.enter, "returned"]]) {
+        const box = make("BasicComponent", [0, 0, 600, 300]);
+        const { area, keyboard } = keyboardAndArea(box);
+        const heard = [];
+        box.addEventCb(() => heard.push("deleted"), lv.LV_EVENT_CHILD_DELETED);
+        area.addEventCb(() => (area.lvObjDel(), heard.push("returned")), lv.LV_EVENT_VALUE_CHANGED);
+        type(keyboard, [key]);
+        equal([heard[0], heard.length, keyboard.lvKeyboardGetTextarea()], [heardFirst, 2, undefined], key);
+        box.lvObjDel();
+    }
+});
+
 test("taps type into the text area", () => {
     const { area, keyboard, text } = keyboardAndArea();
     let ready = 0;
