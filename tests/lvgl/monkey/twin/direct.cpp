@@ -200,13 +200,26 @@ void hear(const std::string& what, const cJSON* actions) {
     --depth;
 }
 
+// The events whose listeners are running, innermost last. LVGL that tells an object of its deletion inside
+// its own DELETE listener does so without end, the same listener deleting it again each time, until the stack
+// runs out: the log ends there, and the module, which cuts this short, is held to it up to that point.
+std::vector<std::pair<const lv_obj_t*, lv_event_code_t>> hearing;
+
 void heard(lv_event_t* event) {
+    const std::pair<const lv_obj_t*, lv_event_code_t> told(lv_event_get_target(event),
+                                                           lv_event_get_code(event));
+    if (told.second == LV_EVENT_DELETE && !hearing.empty() && hearing.back() == told) {
+        write("endless");
+        std::exit(0);
+    }
+    hearing.push_back(told);
     const Listener& listener = *static_cast<Listener*>(lv_event_get_user_data(event));
     const std::string code = field(listener.plan, "code")->valuestring;
     const bool pre = cJSON_IsTrue(field(listener.plan, "pre"));
     hear("call " + code + (pre ? "^" : "") + " o" + std::to_string(listener.id) + " from " +
              nameOf(lv_event_get_target(event)),
          field(listener.plan, "then"));
+    hearing.pop_back();
 }
 
 void adopt(int id, lv_obj_t* object) {
