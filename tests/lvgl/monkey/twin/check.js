@@ -5,10 +5,9 @@
 // the UI module (script.js) and through LVGL alone (twin-direct), and compares the two logs, leaving its
 // files in DIR. The last line printed says what came of it, and the exit status follows:
 //   agreed               0
-//   agreed up to ...     0: LVGL told an object of its deletion in its own DELETE listener, which it would do
-//                        without end, and the logs agree up to there
-//   C unsound: REPORT    77: the LVGL side met a sanitizer report, a crash or a hang, so a difference proves
-//                        nothing (the module's side must still run through)
+//   C unsound: REPORT    77: the LVGL side met a sanitizer report, a crash or a hang, or went on with what
+//                        crashes or hangs later, so a difference proves nothing (the module's side must still
+//                        run through)
 //   differed: CLASS      1, after the first difference and the program up to it
 //   script failed: ...   1
 // --shrink cuts a program that differs, or fails, down to what keeps the same verdict, and shows that one.
@@ -138,11 +137,8 @@ function judge(program, base) {
             : directStatus < 0 ? `killed by signal ${-directStatus}` : reportOf(std.loadFile(`${base}.direct.out`) ?? "");
         return { status: 77, lines: [`C unsound: ${report}`] };
     }
-    const [direct, script] = [lines(`${base}.direct.log`), lines(`${base}.script.log`)];
-    const endless = direct.at(-1)?.trim() === "endless";
-    const told = endless ? direct.slice(0, -1) : direct;
-    const difference = compare(program, told, endless ? script.slice(0, told.length) : script);
-    if (!difference) return { status: 0, lines: [endless ? "agreed up to LVGL's endless deletion" : "agreed"] };
+    const difference = compare(program, lines(`${base}.direct.log`), lines(`${base}.script.log`));
+    if (!difference) return { status: 0, lines: ["agreed"] };
     return { status: 1, lines: [...difference.report, `differed: ${difference.verdict}`] };
 }
 

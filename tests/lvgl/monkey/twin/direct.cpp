@@ -7,6 +7,7 @@
 #include <cjson/cJSON.h>
 #include <lvgl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -154,9 +155,39 @@ void checkPages() {
     }
 }
 
+bool isWithin(const lv_obj_t* object, const lv_obj_t* ancestor) {
+    return object && (object == ancestor || isWithin(lv_obj_get_parent(object), ancestor));
+}
+
+// LVGL goes on with a drop-down whose list was deleted without it, and opens it into a null list at its next
+// tap, where the module keeps the list. Where both go, LVGL may free the list first. Known by the drop-downs
+// told of their deletion, and the objects that an action deletes (true) or cleans.
+std::set<int> dyingDropdowns;
+std::vector<std::pair<const lv_obj_t*, bool>> tearingDown;
+
+void noteDropdownDeleted(lv_event_t* event) { dyingDropdowns.insert(tagOf(lv_event_get_target(event))); }
+
+bool goes(const lv_obj_t* object) {
+    return std::ranges::any_of(tearingDown, [object](const auto& torn) {
+        return isWithin(object, torn.first) && (torn.second || object != torn.first);
+    });
+}
+
+void checkDropdowns() {
+    for (int tag = 1; tag < int(makings.size()); ++tag) {
+        if (!isLive(tag) || dyingDropdowns.contains(tag)) continue;
+        lv_obj_t* object = makings[tag].object;
+        if (!lv_obj_check_type(object, &lv_dropdown_class) || lv_dropdown_get_list(object) || goes(object))
+            continue;
+        std::fprintf(stderr, "ERROR: twin-direct: o%d lives on without its list\n", makings[tag].id);
+        std::exit(3);
+    }
+}
+
 // Each listener call and action ends with the state, which must be checked first.
 std::string checkedState() {
     checkPages();
+    checkDropdowns();
     return state();
 }
 
@@ -202,15 +233,15 @@ void hear(const std::string& what, const cJSON* actions) {
 
 // The events whose listeners are running, innermost last. LVGL that tells an object of its deletion inside
 // its own DELETE listener does so without end, the same listener deleting it again each time, until the stack
-// runs out: the log ends there, and the module, which cuts this short, is held to it up to that point.
+// runs out; the module cuts this short.
 std::vector<std::pair<const lv_obj_t*, lv_event_code_t>> hearing;
 
 void heard(lv_event_t* event) {
     const std::pair<const lv_obj_t*, lv_event_code_t> told(lv_event_get_target(event),
                                                            lv_event_get_code(event));
     if (told.second == LV_EVENT_DELETE && !hearing.empty() && hearing.back() == told) {
-        write("endless");
-        std::exit(0);
+        std::fprintf(stderr, "ERROR: twin-direct: an object hears DELETE in its own DELETE listener\n");
+        std::exit(3);
     }
     hearing.push_back(told);
     const Listener& listener = *static_cast<Listener*>(lv_event_get_user_data(event));
@@ -283,14 +314,11 @@ void make(const Args& args) {
         const auto menuTag = reinterpret_cast<void*>(intptr_t(latest[kind == "page" ? parent : id]));
         lv_obj_add_event_cb(object, noteDeleted, LV_EVENT_DELETE, menuTag);
     }
+    if (kind == "dropdown") lv_obj_add_event_cb(object, noteDropdownDeleted, LV_EVENT_DELETE, nullptr);
     if (const cJSON* part = field(described, "part")) {
         const char* partKind = field(cJSON_GetArrayItem(objects, part->valueint), "kind")->valuestring;
         adopt(part->valueint, kParts.at(partKind)(object));
     }
-}
-
-bool isWithin(const lv_obj_t* object, const lv_obj_t* ancestor) {
-    return object && (object == ancestor || isWithin(lv_obj_get_parent(object), ancestor));
 }
 
 // The module refuses to make an object its own ancestor.
@@ -344,6 +372,12 @@ void startAnim(int time, const cJSON* then) {
     lv_anim_start(&anim);
 }
 
+void tearDown(lv_obj_t* object, bool withTop, void (*free)(lv_obj_t*)) {
+    tearingDown.emplace_back(object, withTop);
+    free(object);
+    tearingDown.pop_back();
+}
+
 struct Verb {
     std::vector<int> living;  // the indices of the objects that must be alive
     std::function<void(const Args&)> run;
@@ -352,8 +386,8 @@ struct Verb {
 lv_obj_t* object(const Args& args, int index) { return objectOf(args.number(index)); }
 
 const std::map<std::string, Verb> kVerbs = {
-    {"del", {{0}, [](const Args& args) { lv_obj_del(object(args, 0)); }}},
-    {"clean", {{0}, [](const Args& args) { lv_obj_clean(object(args, 0)); }}},
+    {"del", {{0}, [](const Args& args) { tearDown(object(args, 0), true, lv_obj_del); }}},
+    {"clean", {{0}, [](const Args& args) { tearDown(object(args, 0), false, lv_obj_clean); }}},
     {"new", {{}, make}},  // see perform
     {"move", {{0, 1}, [](const Args& args) { move(object(args, 0), object(args, 1)); }}},
     {"send",
