@@ -551,11 +551,18 @@ void cleanNow(lv_obj_t* object) {
     if (std::ranges::none_of(childrenOf(object), isOwnPart)) {
         return tearDown(object, false, false, [object] { lv_obj_clean(object); });
     }
-    // What goes with a child may take the object along, once each child is freed.
+    // As LVGL, until no child is left, though the listeners make new ones; what goes with a child may take
+    // the object along.
     const Node::Ref node = Node::of(object);
-    for (const auto& child : deletableChildren(object)) {
-        if (!node->object()) return;
-        if (child->object() && child->object()->parent == object) freeObject(child->object(), true);
+    const auto isChild = [object](const Node::Ref& child) {
+        return child->object() && child->object()->parent == object;
+    };
+    while (node->object()) {
+        const auto children = deletableChildren(object);
+        const auto next = std::ranges::find_if(children, isChild);
+        if (next == children.end()) break;
+        freeObject((*next)->object(), true);
+        if (isChild(*next)) break;  // it stays, with an ancestor that goes
     }
     if (node->object()) lv_obj_scroll_to(object, 0, 0, LV_ANIM_OFF);
 }

@@ -114,6 +114,22 @@ test("a clean goes on until no child is left, and a DELETE listener sees the chi
     }
 });
 
+test("a clean that keeps the list of a drop-down that lives elsewhere takes what DELETE listeners make", () => {
+    for (const inListener of [false, true]) {
+        const parent = new ui.NativeBasicComponent({});
+        const dropdown = make("Dropdown", [], parent);
+        dropdown.setParent(ui.NativeDisp.lvLayerTop());
+        const child = block(WHITE, [0, 0, 10, 10], parent);
+        child.addEventCb(() => block(WHITE, [0, 0, 10, 10], parent), lv.LV_EVENT_DELETE);
+        deleting(inListener, () => parent.clean());
+        const left = parent.getChildCnt();
+        dropdown.open();
+        equal([left, dropdown.isOpen()], [1, true], inListener);
+        dropdown.lvObjDel();
+        parent.lvObjDel();
+    }
+});
+
 // Three children of 150 x 50 in rows of 400: LVGL lays the parent out again once the deletion has told it.
 test("the layout and the scroll follow a deletion as in LVGL", () => {
     const flex = block(WHITE, [0, 0, 400, 100]);
