@@ -34,9 +34,9 @@ enum : unsigned {
     kCreates = 1 << 7,  // it has a result to give, so it runs at once, but not while LVGL draws or measures
 
     kHasThis = 1 << 8,
-    kFrees = 1 << 9,      // it deletes its object, and keeps what it needs of it meanwhile itself
-    kScrolls = 1 << 10,   // it scrolls its object and ends there (see Scrolling in tree.h)
-    kOwnParts = 1 << 11,  // a widget's method that sees itself that the parts which it needs are whole
+    kGuardsItself = 1 << 9,  // it keeps what it needs meanwhile itself: it deletes or moves its object
+    kScrolls = 1 << 10,      // it scrolls its object and ends there (see Scrolling in tree.h)
+    kOwnParts = 1 << 11,     // a widget's method that sees itself that the parts which it needs are whole
 };
 
 // Parameter types for arguments that the function reads itself. Each refuses all but its own kind; a plain
@@ -252,7 +252,7 @@ JSValue convertAndCall(Result (*target)(Parameters...), const Call& call, std::i
     if (!(std::get<index>(arguments).usable() && ...)) return JS_UNDEFINED;
     // The methods that change or create something may call listeners, which must not free what they work on.
     // An event sent by a script ends where a listener deletes its target, as in LVGL.
-    constexpr bool kCallsListeners = options & kHasThis && !(options & (kFrees | kScrolls)) &&
+    constexpr bool kCallsListeners = options & kHasThis && !(options & (kGuardsItself | kScrolls)) &&
                                      (std::is_void_v<Result> || options & kCreates);
     using Guard = std::conditional_t<kCallsListeners, Working,
                                      std::conditional_t<bool(options & kScrolls), Scrolling, NoWork>>;

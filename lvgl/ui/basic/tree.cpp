@@ -156,16 +156,18 @@ bool isScrollStep(const lv_event_t* event) {
 }
 
 // What LVGL goes on using after it has sent these events, whatever the listeners did.
-enum class Afterwards { kNothing, kTarget, kScreens };
+enum class Afterwards { kNothing, kTarget, kChild, kScreens };
 
 Afterwards usedAfter(const lv_event_t* event) {
     if (endsCall(event) || isScrollStep(event)) return Afterwards::kNothing;
     switch (event->code) {
         case LV_EVENT_INSERT:  // a text area's, which goes on adding letters
         case LV_EVENT_SCROLL_BEGIN ... LV_EVENT_SCROLL:
-        case LV_EVENT_CHILD_CHANGED ... LV_EVENT_CHILD_CREATED:  // and the child, see below
+        case LV_EVENT_CHILD_CHANGED:  // and the child, see below
         case LV_EVENT_SIZE_CHANGED ... LV_EVENT_LAYOUT_CHANGED:
             return Afterwards::kTarget;
+        case LV_EVENT_CHILD_CREATED:  // the last that a move or a making sends, which go on with the child
+            return Afterwards::kChild;
         case LV_EVENT_VALUE_CHANGED:  // a text area's, or a menu's, which goes on to show the new page
             return lv_obj_has_class(event->target, &lv_textarea_class) ||
                            lv_obj_has_class(event->target, &lv_menu_class)
@@ -196,9 +198,23 @@ lv_obj_t* guestOf(const lv_obj_t* object) {
                                                  : nullptr;
 }
 
-// What LVGL has in hand: the objects that it moves, and their new parents, which it goes on to announce to
-// each other, and the objects that it builds, whose widgets go on to fill them.
+// What LVGL has in hand: the objects that it moves, and the objects that it builds, whose widgets go on to
+// fill them.
 std::vector<const lv_obj_t*> inHand;
+// The new parents of the objects that LVGL moves, which it goes on to tell of them, and where each move
+// stands among the events being sent: the next is its own.
+struct Move {
+    const lv_obj_t* parent;
+    size_t sendings;
+};
+std::vector<Move> moves;
+
+// Whether a move goes on with its new parent: until it tells it of its new child, last of all.
+bool needsParent(const Move& move) {
+    if (move.sendings >= sendings.size()) return true;
+    const Sent& own = sendings[move.sendings];
+    return own.code != LV_EVENT_CHILD_CREATED || own.target != move.parent;
+}
 // Those of them that LVGL is building, whose widgets may not have taken them yet.
 std::vector<const lv_obj_t*> building;
 // The layouts in progress, with the object that each was asked for, the event in progress when it began, and
@@ -332,6 +348,8 @@ bool freeingMustWait(const lv_obj_t* object, bool withTop) {
     };
     if (wouldFreeWhatLayoutsUse(wouldGo) || wouldFreeWhatTeardownsUse(wouldGo)) return true;
     if (std::ranges::any_of(inHand, wouldGo)) return true;
+    const auto goesOnWith = [&](const Move& move) { return needsParent(move) && wouldGo(move.parent); };
+    if (std::ranges::any_of(moves, goesOnWith)) return true;
     for (const auto& [depth, node] : workedOn) {
         if (depth < runtime.depth && wouldGo(node->remains()))
             return true;  // the deleting call's own is no obstacle
@@ -344,6 +362,9 @@ bool freeingMustWait(const lv_obj_t* object, bool withTop) {
             case Afterwards::kTarget:
                 if (wouldGo(event->target) || wouldGo(event->current_target) || wouldGo(childOf(event)))
                     return true;
+                break;
+            case Afterwards::kChild:
+                if (wouldGo(childOf(event))) return true;
                 break;
             case Afterwards::kScreens:
                 if (withTop && isScreen(object)) return true;
@@ -758,9 +779,11 @@ void __wrap_lv_obj_set_parent(lv_obj_t* object, lv_obj_t* parent) {
             return false;
         });
     }
-    inHand.insert(inHand.end(), {object, parent, opener});
+    inHand.insert(inHand.end(), {object, opener});
+    moves.push_back({parent, sendings.size()});
     __real_lv_obj_set_parent(object, parent);
-    inHand.resize(inHand.size() - 3);
+    moves.pop_back();
+    inHand.resize(inHand.size() - 2);
 }
 
 void __wrap_lv_obj_class_init_obj(lv_obj_t* object) {
