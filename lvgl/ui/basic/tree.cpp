@@ -49,10 +49,9 @@ std::vector<Sent> sendings;
 struct Teardown {
     Node::Ref top;
     bool withTop;
-    Node::Ref anchor;              // what LVGL goes on with once they are freed: the top's parent, or the top
-    const lv_obj_t* quietParent;   // whose listeners heard of it already, or hear nothing, as of a clean
-    const lv_event_t* outerEvent;  // the one in progress when it began
-    size_t sendings;               // the number of events being sent then: the next is one of its own
+    Node::Ref anchor;             // what LVGL goes on with once they are freed: the top's parent, or the top
+    const lv_obj_t* quietParent;  // whose listeners heard of it already, or hear nothing, as of a clean
+    size_t sendings;              // the number of events being sent when it began: the next is one of its own
 };
 std::vector<Teardown> teardowns;
 Immortal<std::deque<std::function<void()>>> afterTeardowns;
@@ -68,7 +67,7 @@ template <class Free>
 void tearDown(lv_obj_t* top, bool withTop, bool quietly, Free free) {
     lv_obj_t* anchor = withTop ? top->parent : top;
     teardowns.push_back({Node::of(top), withTop, anchor ? Node::of(anchor) : nullptr,
-                         quietly ? top->parent : nullptr, listenedEvent(), sendings.size()});
+                         quietly ? top->parent : nullptr, sendings.size()});
     free();
     teardowns.pop_back();
     while (teardowns.empty() && !afterTeardowns->empty()) {
@@ -201,6 +200,8 @@ lv_obj_t* guestOf(const lv_obj_t* object) {
 // What LVGL has in hand: the objects that it moves, and the objects that it builds, whose widgets go on to
 // fill them.
 std::vector<const lv_obj_t*> inHand;
+// Those of them that LVGL is building, whose widgets may not have taken them yet.
+std::vector<const lv_obj_t*> building;
 // The new parents of the objects that LVGL moves, which it goes on to tell of them, and where each move
 // stands among the events being sent: the next is its own.
 struct Move {
@@ -215,8 +216,7 @@ bool needsParent(const Move& move) {
     const Sent& own = sendings[move.sendings];
     return own.code != LV_EVENT_CHILD_CREATED || own.target != move.parent;
 }
-// Those of them that LVGL is building, whose widgets may not have taken them yet.
-std::vector<const lv_obj_t*> building;
+
 // The layouts in progress, with the object that each was asked for, the event in progress when it began, and
 // the number of events being sent then: the next is the layout's own.
 struct Layout {
