@@ -84,16 +84,19 @@ void Node::removeListeners(const BasicComponent* owner, const script::View* call
 namespace {
 const lv_event_t* listened = nullptr;
 // Listeners that fire each other from inside would overflow the stack, or run for ever with two calls in
-// each.
+// each; and those of one call can keep it going for ever, as DELETE listeners that make new children for a
+// clean. So the calls are counted from the last entry from the top: a script's call, or an event of a step.
 int nesting = 0;
-unsigned nestedCalls = 0;
+unsigned calls = 0;
+unsigned countedEntry = 0;
 constexpr int kMaxNesting = 50;
-constexpr unsigned kMaxNestedCalls = 10000;
+constexpr unsigned kMaxCalls = 10000;
 
 bool mustCutOff() {
-    if (!nesting) nestedCalls = 0;
-    if (nesting < kMaxNesting && (!nesting || ++nestedCalls <= kMaxNestedCalls)) return false;
-    if (nesting == kMaxNesting || nestedCalls == kMaxNestedCalls + 1) {
+    if (countedEntry != runtime.entries || (!runtime.depth && !nesting))
+        countedEntry = runtime.entries, calls = 0;
+    if (nesting < kMaxNesting && ++calls <= kMaxCalls) return false;
+    if (nesting == kMaxNesting || calls == kMaxCalls + 1) {
         LV_LOG_ERROR("listeners keep firing each other: not called for the rest");
     }
     return true;

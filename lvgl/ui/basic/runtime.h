@@ -30,6 +30,7 @@ struct Runtime {
     bool running = false;
     unsigned generation = 0;  // counts LVGL's shutdowns, each of which frees all that it handed out
     int depth = 0;
+    unsigned entries = 0;  // counts the stretches that a script enters from the top
     Interrupted interrupted = Interrupted::kNothing;
     int layouts = 0;               // lv_obj_update_layout calls in progress
     unsigned layoutListeners = 0;  // listener calls since the outermost began
@@ -41,7 +42,7 @@ inline constinit Runtime runtime;
 // Spans a stretch in which LVGL may be on the stack.
 class Scope {
 public:
-    Scope() { ++runtime.depth; }
+    Scope() { runtime.entries += !runtime.depth++; }
     Scope(const Scope&) = delete;
     ~Scope() { --runtime.depth; }
 };

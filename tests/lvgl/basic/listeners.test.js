@@ -163,6 +163,16 @@ test("listeners that keep firing themselves are cut off", () => {
     box.addEventCb(churn, lv.LV_EVENT_CHILD_DELETED);
     matches(captureOutput(churn), /listeners keep firing each other/);
     box.removeEventCb();
+
+    // LVGL's clean goes on until no child is left.
+    const kept = [];
+    const refill = () => {
+        kept.push(make("BasicComponent", [], box));
+        kept.at(-1).addEventCb(refill, lv.LV_EVENT_DELETE);
+    };
+    refill();
+    matches(captureOutput(() => box.clean()), /listeners keep firing each other/);
+    equal([box.getChildCnt(), kept.length], [0, 10001]);
 });
 
 const fill = (list) => Array.from({ length: 10 }, () => block(0xff, [0, 0, 100, 50], list));
