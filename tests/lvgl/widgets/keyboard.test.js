@@ -24,16 +24,19 @@ function withPinyin(mode, parent) {
     return { area, keyboard, text, ime, panel, pick, isOffering: () => !panel.hasFlag(lv.LV_OBJ_FLAG_HIDDEN) };
 }
 
-// LVGL's keyboard reads the text area again after a new line, but not after a letter.
-test("a text area deleted as a key types into it goes at once, but for a new line", () => {
-    for (const [key, heardFirst] of [["a", "deleted"], [KEY.enter, "returned"]]) {
+// LVGL's keyboard reads the text area again after a new line, but not after a letter, nor after a replacement
+// that a listener asks for, which goes in while the insertion that it replaces is still under way.
+test("a text area deleted as a key types into it goes at once, but for a new line or a replacement", () => {
+    const cases = [["a", "deleted"], [KEY.enter, "returned"], [KEY.enter, "returned", "x"], ["a", "returned", "x"]];
+    for (const [key, heardFirst, replacement] of cases) {
         const box = make("BasicComponent", [0, 0, 600, 300]);
         const { area, keyboard } = keyboardAndArea(box);
+        if (replacement) area.addEventCb(() => area.lvTextareaSetInsertReplace(replacement), lv.LV_EVENT_INSERT);
         const heard = [];
         box.addEventCb(() => heard.push("deleted"), lv.LV_EVENT_CHILD_DELETED);
         area.addEventCb(() => (area.lvObjDel(), heard.push("returned")), lv.LV_EVENT_VALUE_CHANGED);
         type(keyboard, [key]);
-        equal([heard[0], heard.length, keyboard.lvKeyboardGetTextarea()], [heardFirst, 2, undefined], key);
+        equal([heard[0], heard.length, keyboard.lvKeyboardGetTextarea()], [heardFirst, 2, undefined], [key, replacement]);
         box.lvObjDel();
     }
 });
