@@ -35,13 +35,11 @@ constexpr const lv_obj_class_t* kComposites[] = {
 bool freeing = false;
 int awaitingFree = 0;
 
-// The events that LVGL is sending from other files, outermost first. Those whose target or child is freed are
-// marked gone.
+// The events that LVGL is sending from other files, outermost first.
 struct Sent {
     const lv_obj_t* target;
     lv_event_code_t code;
     const void* parameter;
-    bool gone = false;
 };
 std::vector<Sent> sendings;
 // What LVGL is freeing at this moment: each top object with all below it, or only what is below it. Known by
@@ -55,9 +53,20 @@ struct Teardown {
 };
 std::vector<Teardown> teardowns;
 Immortal<std::deque<std::function<void()>>> afterTeardowns;
-// The objects within teardowns that LVGL has told of their deletion, until it frees them, and whether it is
-// telling one still: once it has told it, it frees what is below it. Those not reached yet are whole.
-Immortal<std::unordered_map<const lv_obj_t*, bool>> reached;
+// The objects within teardowns that LVGL has told of their deletion, in that order, until it frees them, and
+// whether it is telling one still: once it has told it, it goes through what is below it and frees that.
+// Those not reached yet are whole.
+struct Told {
+    const lv_obj_t* object;
+    bool telling;
+};
+std::vector<Told> reached;
+
+Told* toldOf(const lv_obj_t* object) {
+    const auto told = std::ranges::find(reached, object, &Told::object);
+    return told == reached.end() ? nullptr : &*told;
+}
+
 // What is being withdrawn for LVGL to free later, while its DELETE listeners run.
 std::vector<const lv_obj_t*> withdrawing;
 // Whose children LVGL has freed, and which it frees next: a child added now would outlive it.
@@ -116,14 +125,12 @@ void collect(lv_obj_t* object, std::vector<Node::Ref>& nodes) {
 }
 
 // The calls in progress that end with the events that they send themselves: where they stand among the
-// events being sent, where their own are sent, and the event in progress when they began, on which the
-// listeners' chain of their own goes on.
+// events being sent, where their own are sent, the event in progress when they began, on which the
+// listeners' chain of their own goes on, and the code of those that end it, or LV_EVENT_ALL for any.
 struct Ending {
     size_t sendings;
     const lv_event_t* outerEvent;
-    // The codes of those that end it: a method that scrolls, for one, may first send others from the layout
-    // that it asks for.
-    lv_event_code_t first, last;
+    lv_event_code_t code;
 };
 std::vector<Ending> endings;
 
@@ -135,7 +142,7 @@ bool isSent(const Sent& sent, const lv_event_t* event) {
 bool endsCall(const lv_event_t* event) {
     return std::ranges::any_of(endings, [&](const Ending& ending) {
         if (ending.sendings >= sendings.size() || !isSent(sendings[ending.sendings], event)) return false;
-        if (event->code < ending.first || event->code > ending.last) return false;
+        if (ending.code != LV_EVENT_ALL && ending.code != event->code) return false;
         const lv_event_t* outer = event->prev;
         for (; outer && outer != ending.outerEvent; outer = outer->prev) {
             if (isSent(sendings[ending.sendings], outer)) return false;
@@ -144,52 +151,28 @@ bool endsCall(const lv_event_t* event) {
     });
 }
 
-// The steps of LVGL's scroll animations, known by the animation that each scroll's SCROLL_BEGIN carries. A
-// step ends with its SCROLL, and is the only sender of one while the animation runs, but for a drag, which
-// stops there too: LVGL ends an unanimated scroll's animations first.
-std::vector<lv_anim_exec_xcb_t> scrollSteps;
-
-bool isScrollStep(const lv_event_t* event) {
-    const auto animates = [event](lv_anim_exec_xcb_t step) { return lv_anim_get(event->target, step); };
-    return event->code == LV_EVENT_SCROLL && std::ranges::any_of(scrollSteps, animates);
-}
-
-// What LVGL goes on using after it has sent these events, whatever the listeners did.
-enum class Afterwards { kNothing, kTarget, kChild, kScreens };
-
-Afterwards usedAfter(const lv_event_t* event) {
-    if (endsCall(event) || isScrollStep(event)) return Afterwards::kNothing;
+// Whether LVGL goes on, once the listeners of the event return, with what a deletion would free, whatever
+// they did: a text area adds the rest of its letters, a drop-down opens or closes its list, a menu shows the
+// new page, and a screen loads.
+bool goesOnAfter(const lv_event_t* event, const auto& wouldGo, bool freesScreen) {
+    if (event->deleted || endsCall(event)) return false;  // LVGL knows that its target is gone, or stops
+    const auto targetIs = [event](const lv_obj_class_t* widget) {
+        return lv_obj_has_class(event->target, widget);
+    };
     switch (event->code) {
-        case LV_EVENT_INSERT:  // a text area's, which goes on adding letters
-        case LV_EVENT_SCROLL_BEGIN ... LV_EVENT_SCROLL:
-        case LV_EVENT_CHILD_CHANGED:  // and the child, see below
-        case LV_EVENT_SIZE_CHANGED ... LV_EVENT_LAYOUT_CHANGED:
-            return Afterwards::kTarget;
-        case LV_EVENT_CHILD_CREATED:  // the last that a move or a making sends, which go on with the child
-            return Afterwards::kChild;
-        case LV_EVENT_VALUE_CHANGED:  // a text area's, or a menu's, which goes on to show the new page
-            return lv_obj_has_class(event->target, &lv_textarea_class) ||
-                           lv_obj_has_class(event->target, &lv_menu_class)
-                       ? Afterwards::kTarget
-                       : Afterwards::kNothing;
+        case LV_EVENT_INSERT:
+            return wouldGo(event->target);
+        case LV_EVENT_VALUE_CHANGED:
+            return (targetIs(&lv_textarea_class) || targetIs(&lv_menu_class)) && wouldGo(event->target);
         case LV_EVENT_READY:
         case LV_EVENT_CANCEL:
-            return lv_obj_has_class(event->target, &lv_dropdown_class) ? Afterwards::kTarget
-                                                                       : Afterwards::kNothing;
+            return targetIs(&lv_dropdown_class) && wouldGo(event->target);
         case LV_EVENT_SCREEN_UNLOAD_START ... LV_EVENT_SCREEN_UNLOADED:
-            return Afterwards::kScreens;  // the screen that goes, and the one that comes
+            return freesScreen;
         default:
-            return Afterwards::kNothing;
+            return false;
     }
 }
-
-// The child that a parent hears of, which LVGL goes on to place or build.
-const lv_obj_t* childOf(lv_event_code_t code, const void* parameter) {
-    const bool tellsOfChild = code == LV_EVENT_CHILD_CHANGED || code == LV_EVENT_CHILD_CREATED;
-    return tellsOfChild ? static_cast<const lv_obj_t*>(parameter) : nullptr;
-}
-
-const lv_obj_t* childOf(const lv_event_t* event) { return childOf(event->code, event->param); }
 
 // A drop-down's list, which lives outside it and goes with it.
 lv_obj_t* guestOf(const lv_obj_t* object) {
@@ -197,58 +180,11 @@ lv_obj_t* guestOf(const lv_obj_t* object) {
                                                  : nullptr;
 }
 
-// What LVGL has in hand: the objects that it moves, and the objects that it builds, whose widgets go on to
-// fill them.
+// What LVGL has in hand: the objects that it moves, the objects that it builds, whose widgets go on to fill
+// them, and the drop-downs that it opens.
 std::vector<const lv_obj_t*> inHand;
 // Those of them that LVGL is building, whose widgets may not have taken them yet.
 std::vector<const lv_obj_t*> building;
-// The new parents of the objects that LVGL moves, which it goes on to tell of them, and where each move
-// stands among the events being sent: the next is its own.
-struct Move {
-    const lv_obj_t* parent;
-    size_t sendings;
-};
-std::vector<Move> moves;
-
-// Whether a move goes on with its new parent: until it tells it of its new child, last of all.
-bool needsParent(const Move& move) {
-    if (move.sendings >= sendings.size()) return true;
-    const Sent& own = sendings[move.sendings];
-    return own.code != LV_EVENT_CHILD_CREATED || own.target != move.parent;
-}
-
-// The layouts in progress, with the object that each was asked for, the event in progress when it began, and
-// the number of events being sent then: the next is the layout's own.
-struct Layout {
-    const lv_obj_t* object;
-    const lv_event_t* outerEvent;
-    size_t sendings;
-};
-std::vector<Layout> layouts;
-// Since the outermost layout in progress began: the objects that the layout was going through at each move,
-// which it may still be going through.
-Immortal<std::unordered_set<const lv_obj_t*>> walkedInLayout;
-
-// The object that the outermost layout in progress is telling of a change, and the event's target; or, where
-// that event cannot be told apart, those of all events since the layout began, innermost first, until `visit`
-// says enough. The layout goes through the children of each object above the one told of, and goes on with
-// it and its parent once the listeners return.
-template <class Visit>
-void forEachTold(Visit visit) {
-    if (layouts.empty()) return;
-    if (const size_t own = layouts.front().sendings; own < sendings.size()) {
-        const Sent& sent = sendings[own];
-        const lv_obj_t* child = childOf(sent.code, sent.parameter);
-        if (!sent.gone) visit(child ? child : sent.target, sent.target);
-        return;
-    }
-    for (const lv_event_t* event = listenedEvent(); event && event != layouts.front().outerEvent;
-         event = event->prev) {
-        if (event->deleted) continue;  // its target may be freed already
-        if (visit(childOf(event) ? childOf(event) : event->target, event->target)) return;
-    }
-}
-
 // The objects that methods in progress work on, with the depth of each call.
 std::vector<std::pair<int, const Node*>> workedOn;
 
@@ -261,8 +197,8 @@ bool isTellingLastly(const Teardown& teardown) {
 
 // From the end of its DELETE event, once LVGL has told it, LVGL goes through its children.
 bool isPastItsDelete(const lv_obj_t* object) {
-    const auto told = reached->find(object);
-    return told != reached->end() && !told->second;
+    const Told* told = toldOf(object);
+    return told && !told->telling;
 }
 
 // Whether LVGL would go on with freed memory once the listener returns, or the module would, withdrawing.
@@ -280,7 +216,7 @@ bool wouldFreeWhatTeardownsUse(const auto& wouldGo) {
     }
     // Wherever they are now, LVGL goes on through the children of those that it has told of their deletion.
     const auto isGoneThrough = [&](const lv_obj_t* told) { return wouldGo(told) && isPastItsDelete(told); };
-    if (std::ranges::any_of(*reached | std::views::keys, isGoneThrough)) return true;
+    if (std::ranges::any_of(reached, isGoneThrough, &Told::object)) return true;
     return std::ranges::any_of(withdrawing, [&](const lv_obj_t* going) { return wouldGo(going); });
 }
 
@@ -312,18 +248,6 @@ const lv_obj_t* openerOf(const lv_obj_t* object) {
     return nullptr;
 }
 
-// Whether a layout, or whoever asked for it, would go on with what would go.
-bool wouldFreeWhatLayoutsUse(const auto& wouldGo) {
-    const auto usedByCaller = [&](const Layout& layout) {
-        return wouldGo(layout.object) || wouldGo(openerOf(layout.object));
-    };
-    bool used = std::ranges::any_of(layouts, usedByCaller) || std::ranges::any_of(*walkedInLayout, wouldGo);
-    forEachTold([&](const lv_obj_t* told, const lv_obj_t* target) {
-        return used = used || wouldGo(told) || wouldGo(target);
-    });
-    return used;
-}
-
 // The lists of the drop-downs below `object` (and of `object` itself, `withTop`) that lie outside `top`: they
 // go along with them.
 void collectGuests(const lv_obj_t* object, const lv_obj_t* top, bool withTop,
@@ -334,9 +258,9 @@ void collectGuests(const lv_obj_t* object, const lv_obj_t* top, bool withTop,
     for (const lv_obj_t* child : childrenOf(object)) collectGuests(child, top, true, guests);
 }
 
-// Whether LVGL would use freed memory if what is below `object` (and `object` itself, `withTop`) were freed
-// now: while it draws, lays out or frees something that would go, and after the events above whose targets
-// would go, or that move or build an object that would go.
+// Whether LVGL, or a method further out, would go on with what is below `object` (and `object` itself,
+// `withTop`) as it was, were that freed now, in a way that its held memory does not make safe: while LVGL
+// draws, while it frees, builds, moves or opens something that would go, and after a few events.
 bool freeingMustWait(const lv_obj_t* object, bool withTop) {
     if (runtime.interrupted == Interrupted::kQuestion) return true;
     std::vector<const lv_obj_t*> guests;
@@ -346,30 +270,15 @@ bool freeingMustWait(const lv_obj_t* object, bool withTop) {
         return (isWithin(target, object) && (withTop || target != object)) ||
                std::ranges::any_of(guests, isInGuest);
     };
-    if (wouldFreeWhatLayoutsUse(wouldGo) || wouldFreeWhatTeardownsUse(wouldGo)) return true;
+    if (wouldFreeWhatTeardownsUse(wouldGo)) return true;
     if (std::ranges::any_of(inHand, wouldGo)) return true;
-    const auto goesOnWith = [&](const Move& move) { return needsParent(move) && wouldGo(move.parent); };
-    if (std::ranges::any_of(moves, goesOnWith)) return true;
     for (const auto& [depth, node] : workedOn) {
         if (depth < runtime.depth && wouldGo(node->remains()))
             return true;  // the deleting call's own is no obstacle
     }
+    const bool freesScreen = withTop && isScreen(object);
     for (const lv_event_t* event = listenedEvent(); event; event = event->prev) {
-        if (event->deleted) continue;  // its target is gone already, and LVGL knows it
-        switch (usedAfter(event)) {
-            case Afterwards::kNothing:
-                break;
-            case Afterwards::kTarget:
-                if (wouldGo(event->target) || wouldGo(event->current_target) || wouldGo(childOf(event)))
-                    return true;
-                break;
-            case Afterwards::kChild:
-                if (wouldGo(childOf(event))) return true;
-                break;
-            case Afterwards::kScreens:
-                if (withTop && isScreen(object)) return true;
-                break;
-        }
+        if (goesOnAfter(event, wouldGo, freesScreen)) return true;
     }
     return false;
 }
@@ -511,7 +420,7 @@ void deleteCompanions(lv_obj_t* object) {
 // its DELETE is told. Its own DELETE listener would so go on without end.
 bool mayDeleteAgain(const lv_obj_t* object) {
     const lv_event_t* innermost = listenedEvent();
-    if (!innermost || !reached->contains(object) || isPartlyFreed(object)) return false;
+    if (!innermost || !toldOf(object) || isPartlyFreed(object)) return false;
     return innermost->code != LV_EVENT_DELETE || innermost->target != object;
 }
 
@@ -621,10 +530,19 @@ bool acceptsChildren(const lv_obj_t* parent) {
 
 bool isBeingFreed(const lv_obj_t* object) {
     const auto holds = [object](const lv_obj_t* told) { return isWithin(object, told); };
-    return teardownOf(object) || std::ranges::any_of(*reached | std::views::keys, holds);
+    return teardownOf(object) || std::ranges::any_of(reached, holds, &Told::object);
 }
 
 namespace {
+// LVGL goes through the children of what it has told of its deletion, and must not free that from further in,
+// as it would where such an object went into what LVGL began to delete after it.
+bool wouldBeFreedFromInside(const lv_obj_t* object, const lv_obj_t* parent) {
+    const auto first =
+        std::ranges::find_if(reached, [object](const Told& told) { return isWithin(told.object, object); });
+    const auto holdsParent = [parent](const Told& later) { return isWithin(parent, later.object); };
+    return first != reached.end() && std::any_of(std::next(first), reached.end(), holdsParent);
+}
+
 // Whether LVGL goes on to free what is put into the object now: it frees every child that it finds below what
 // it tears down, until none is left.
 bool freesNewChildren(const lv_obj_t* object) {
@@ -636,23 +554,21 @@ bool freesNewChildren(const lv_obj_t* object) {
 }  // namespace
 
 Sending::Sending(const lv_obj_t* target, lv_event_code_t code, const void* parameter) {
-    if (code == LV_EVENT_DELETE && isBeingFreed(target)) (*reached)[target] = true;
-    if (code == LV_EVENT_SCROLL_BEGIN && parameter) {
-        const lv_anim_exec_xcb_t step = static_cast<const lv_anim_t*>(parameter)->exec_cb;
-        if (!std::ranges::count(scrollSteps, step)) scrollSteps.push_back(step);
+    if (code == LV_EVENT_DELETE && isBeingFreed(target)) {
+        Told* told = toldOf(target);
+        told ? void(told->telling = true) : reached.push_back({target, true});
     }
     sendings.push_back({target, code, parameter});
 }
 
 Sending::~Sending() {
     const Sent& sent = sendings.back();
-    if (const auto told = reached->find(sent.target); sent.code == LV_EVENT_DELETE && told != reached->end())
-        told->second = false;
+    if (Told* told = toldOf(sent.target); sent.code == LV_EVENT_DELETE && told) told->telling = false;
     sendings.pop_back();
 }
 
-EndingWithEvents::EndingWithEvents(lv_event_code_t first, lv_event_code_t last) {
-    endings.push_back({sendings.size(), listenedEvent(), first, last});
+EndingWithEvents::EndingWithEvents(lv_event_code_t code) {
+    endings.push_back({sendings.size(), listenedEvent(), code});
 }
 
 EndingWithEvents::~EndingWithEvents() { endings.pop_back(); }
@@ -703,6 +619,7 @@ bool moveToParent(lv_obj_t* object, lv_obj_t* parent) {
     // LVGL frees what it is deleting wherever it is; what waits for it stays where it waits.
     if (Node::of(object)->isBeingDeleted() && !isBeingFreed(object)) return false;
     if (!teardowns.empty() && !freesNewChildren(parent) && wouldLoseGuest(object, object)) return false;
+    if (wouldBeFreedFromInside(object, parent)) return false;
     if (roleOf(object) == Role::kAnchored || !acceptsChildren(parent) || isWithin(parent, object))
         return false;
     if (depthOf(parent) + heightOf(object) > kMaxDepth) return false;
@@ -761,8 +678,7 @@ void __wrap__lv_obj_destruct(lv_obj_t* object) {
     destructing.push_back(object);
     __real__lv_obj_destruct(object);
     destructing.pop_back();
-    reached->erase(object);
-    for (Sent& sent : sendings) sent.gone = sent.gone || sent.target == object || sent.parameter == object;
+    std::erase_if(reached, [object](const Told& told) { return told.object == object; });
     if (Node* node = Node::find(object)) node->objectFreed();
     objectDestructed(object);
 }
@@ -772,17 +688,8 @@ void __wrap_lv_obj_set_parent(lv_obj_t* object, lv_obj_t* parent) {
     if (isWithinHeldObject(object) || isWithinHeldObject(parent)) return;
     // A drop-down moves its list as it opens, and goes on opening.
     const lv_obj_t* opener = object->class_p == &lv_dropdownlist_class ? widgetOf(object) : nullptr;
-    if (!layouts.empty() && object->parent != parent) {
-        forEachTold([](const lv_obj_t* told, const lv_obj_t*) {
-            for (const lv_obj_t* above = told->parent; above; above = above->parent)
-                walkedInLayout->insert(above);
-            return false;
-        });
-    }
     inHand.insert(inHand.end(), {object, opener});
-    moves.push_back({parent, sendings.size()});
     __real_lv_obj_set_parent(object, parent);
-    moves.pop_back();
     inHand.resize(inHand.size() - 2);
 }
 
@@ -795,14 +702,14 @@ void __wrap_lv_obj_class_init_obj(lv_obj_t* object) {
     if (isWithinHeldObject(object)) Node::of(object)->markDeleted();
 }
 
-// A layout holds the objects that it places: what its listeners delete waits until it has finished.
+// A drop-down lays its list out as it opens, and goes on opening.
 void __wrap_lv_obj_update_layout(const lv_obj_t* object) {
     const Scope scope;
     if (!runtime.layouts++) runtime.layoutListeners = 0;
-    layouts.push_back({object, listenedEvent(), sendings.size()});
+    inHand.push_back(openerOf(object));
     __real_lv_obj_update_layout(object);
-    layouts.pop_back();
-    if (!--runtime.layouts) walkedInLayout->clear();
+    inHand.pop_back();
+    --runtime.layouts;
 }
 
 // It lays the screen out from inside LVGL's own file, where the wrapper above is not in the way: so the

@@ -3,10 +3,11 @@
 #include "lvgl/ui/basic/node.h"
 
 // Changes to the object tree, refused where LVGL would not survive them. A deletion or a clean is LVGL's own,
-// at the call, with its events, layout and scroll. Only where LVGL would go on using the object as it was
-// (while it draws, builds or moves it, while a layout or another deletion goes on with it, and after
-// listeners of a few events) is the object gone for scripts at once and freed once LVGL is off the stack.
-// LVGL's own calls of lv_obj_del take the same way.
+// at the call, with its events, layout and scroll; what it frees inside a listener is held until LVGL is off
+// the stack. Only where LVGL would go on with the object as a whole widget (while it draws, builds, moves or
+// opens it, while another deletion or a method further out goes on with it, and after listeners of a few
+// events) is the object gone for scripts at once and freed once LVGL is off the stack. LVGL's own calls of
+// lv_obj_del take the same way.
 namespace kelv::ui {
 
 // Sets the object's role and hands it on. A method that creates an object inside a widget says with this
@@ -67,21 +68,14 @@ private:
     size_t count_ = 0;
 };
 
-// Around a call that ends with the events that it sends itself, of codes `first` to `last`: LVGL uses nothing
+// Around a call that ends with the events that it sends itself, of code `code` or of any: LVGL uses nothing
 // more after them, and stops where a listener deletes what they go to, so a deletion in such a listener need
 // not wait.
 class EndingWithEvents {
 public:
-    explicit EndingWithEvents(lv_event_code_t first = LV_EVENT_ALL, lv_event_code_t last = _LV_EVENT_LAST);
+    explicit EndingWithEvents(lv_event_code_t code = LV_EVENT_ALL);
     EndingWithEvents(const EndingWithEvents&) = delete;
     ~EndingWithEvents();
-};
-
-// Around a method that scrolls an object and ends there; the layout that it asks for first is LVGL's own.
-class Scrolling : EndingWithEvents {
-public:
-    template <class... Nodes>
-    explicit Scrolling(Nodes...) : EndingWithEvents(LV_EVENT_SCROLL_BEGIN, LV_EVENT_SCROLL) {}
 };
 
 bool isScreen(const lv_obj_t* object);

@@ -106,7 +106,7 @@ std::optional<bool> announceInsertion(lv_obj_t* area, char* text) {
 // letter, each with its own. A replacement goes in for the insertion that asked for it, whose caller goes on.
 void addUnfiltered(lv_obj_t* area, const char* text) {
     if (beingReplacedIn == area) return __real_lv_textarea_add_text(area, text);
-    const EndingWithEvents ending(LV_EVENT_VALUE_CHANGED, LV_EVENT_VALUE_CHANGED);
+    const EndingWithEvents ending(LV_EVENT_VALUE_CHANGED);
     __real_lv_textarea_add_text(area, text);
 }
 

@@ -97,6 +97,24 @@ test("deleted again while its DELETE is told, an object hears DELETE again, but 
     }
 });
 
+test("what LVGL goes through as it deletes cannot go into what it deletes further in", () => {
+    for (const inListener of [false, true]) {
+        const parent = block(WHITE, [0, 0, 100, 100]);
+        const child = block(WHITE, [0, 0, 10, 10], parent);
+        const sibling = block(WHITE, [200, 0, 50, 50]);
+        let moved;
+        child.addEventCb(() => {
+            child.setParent(screen);
+            parent.setParent(child);
+            moved = child.getChildCnt();
+        }, lv.LV_EVENT_DELETE);
+        deleting(inListener, () => parent.lvObjDel());
+        run();
+        equal([moved, parent.getWidth(), child.getWidth(), sibling.getWidth()], [0, undefined, undefined, 50]);
+        sibling.lvObjDel();
+    }
+});
+
 test("a clean goes on until no child is left, and a DELETE listener sees the children go one by one", () => {
     for (const inListener of [false, true]) {
         const parent = block(WHITE, [0, 0, 100, 100]);
