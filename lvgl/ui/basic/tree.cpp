@@ -181,7 +181,7 @@ lv_obj_t* guestOf(const lv_obj_t* object) {
 }
 
 // What LVGL has in hand: the objects that it moves, the objects that it builds, whose widgets go on to fill
-// them, and the drop-downs that it opens.
+// them, the objects that it lays out for a caller, and the drop-downs that it opens.
 std::vector<const lv_obj_t*> inHand;
 // Those of them that LVGL is building, whose widgets may not have taken them yet.
 std::vector<const lv_obj_t*> building;
@@ -702,13 +702,13 @@ void __wrap_lv_obj_class_init_obj(lv_obj_t* object) {
     if (isWithinHeldObject(object)) Node::of(object)->markDeleted();
 }
 
-// A drop-down lays its list out as it opens, and goes on opening.
+// Whoever asks for a layout goes on with the object, and a drop-down lays its list out as it opens.
 void __wrap_lv_obj_update_layout(const lv_obj_t* object) {
     const Scope scope;
     if (!runtime.layouts++) runtime.layoutListeners = 0;
-    inHand.push_back(openerOf(object));
+    inHand.insert(inHand.end(), {object, openerOf(object)});
     __real_lv_obj_update_layout(object);
-    inHand.pop_back();
+    inHand.resize(inHand.size() - 2);
     --runtime.layouts;
 }
 
