@@ -420,7 +420,7 @@ void deleteCompanions(lv_obj_t* object) {
 // its DELETE is told. Its own DELETE listener would so go on without end.
 bool mayDeleteAgain(const lv_obj_t* object) {
     const lv_event_t* innermost = listenedEvent();
-    if (!innermost || !toldOf(object) || isPartlyFreed(object)) return false;
+    if (!innermost || !toldOf(object) || isPastItsDelete(object)) return false;
     return innermost->code != LV_EVENT_DELETE || innermost->target != object;
 }
 
