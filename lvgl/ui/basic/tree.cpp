@@ -59,6 +59,7 @@ Immortal<std::deque<std::function<void()>>> afterTeardowns;
 struct Told {
     const lv_obj_t* object;
     bool telling;
+    size_t teardowns;  // the number in progress when LVGL reached it: those after began inside its deletion
 };
 std::vector<Told> reached;
 
@@ -535,12 +536,17 @@ bool isBeingFreed(const lv_obj_t* object) {
 
 namespace {
 // LVGL goes through the children of what it has told of its deletion, and must not free that from further in,
-// as it would where such an object went into what LVGL began to delete after it.
+// as it would where such an object went into what LVGL began to delete or clean after it.
 bool wouldBeFreedFromInside(const lv_obj_t* object, const lv_obj_t* parent) {
     const auto first =
         std::ranges::find_if(reached, [object](const Told& told) { return isWithin(told.object, object); });
-    const auto holdsParent = [parent](const Told& later) { return isWithin(parent, later.object); };
-    return first != reached.end() && std::any_of(std::next(first), reached.end(), holdsParent);
+    if (first == reached.end()) return false;
+    const auto holdsParent = [parent](const lv_obj_t* later) { return isWithin(parent, later); };
+    const auto laterTops = teardowns | std::views::drop(first->teardowns) |
+                           std::views::transform([](const Teardown& later) { return later.top->remains(); });
+    return std::ranges::any_of(std::ranges::subrange(std::next(first), reached.end()), holdsParent,
+                               &Told::object) ||
+           std::ranges::any_of(laterTops, holdsParent);
 }
 
 // Whether LVGL goes on to free what is put into the object now: it frees every child that it finds below what
@@ -556,7 +562,7 @@ bool freesNewChildren(const lv_obj_t* object) {
 Sending::Sending(const lv_obj_t* target, lv_event_code_t code, const void* parameter) {
     if (code == LV_EVENT_DELETE && isBeingFreed(target)) {
         Told* told = toldOf(target);
-        told ? void(told->telling = true) : reached.push_back({target, true});
+        told ? void(told->telling = true) : reached.push_back({target, true, teardowns.size()});
     }
     sendings.push_back({target, code, parameter});
 }

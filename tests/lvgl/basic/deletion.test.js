@@ -97,21 +97,29 @@ test("deleted again while its DELETE is told, an object hears DELETE again, but 
     }
 });
 
-test("what LVGL goes through as it deletes cannot go into what it deletes further in", () => {
-    for (const inListener of [false, true]) {
-        const parent = block(WHITE, [0, 0, 100, 100]);
-        const child = block(WHITE, [0, 0, 10, 10], parent);
-        const sibling = block(WHITE, [200, 0, 50, 50]);
-        let moved;
-        child.addEventCb(() => {
-            child.setParent(screen);
-            parent.setParent(child);
-            moved = child.getChildCnt();
-        }, lv.LV_EVENT_DELETE);
-        deleting(inListener, () => parent.lvObjDel());
-        run();
-        equal([moved, parent.getWidth(), child.getWidth(), sibling.getWidth()], [0, undefined, undefined, 50]);
-        sibling.lvObjDel();
+test("what LVGL goes through as it deletes cannot go into what it deletes or cleans further in", () => {
+    // The parent goes into its child as the child hears of its deletion, or into a box that the child's listener
+    // cleans, as the box's child hears of its deletion.
+    for (const intoBox of [false, true]) {
+        for (const inListener of [false, true]) {
+            const parent = block(WHITE, [0, 0, 100, 100]);
+            const child = block(WHITE, [0, 0, 10, 10], parent);
+            const box = block(WHITE, [200, 0, 50, 50]);
+            const inBox = block(WHITE, [0, 0, 10, 10], box);
+            let moved;
+            const move = (into) => (parent.setParent(into), (moved = parent.getParent() === into));
+            inBox.addEventCb(() => move(box), lv.LV_EVENT_DELETE);
+            child.addEventCb(() => {
+                if (intoBox) return box.clean();
+                child.setParent(screen);
+                move(child);
+            }, lv.LV_EVENT_DELETE);
+            deleting(inListener, () => parent.lvObjDel());
+            run();
+            const state = [moved, parent.getWidth(), child.getWidth(), box.getChildCnt()];
+            equal(state, [false, undefined, undefined, intoBox ? 0 : 1], `into the box ${intoBox}, in a listener ${inListener}`);
+            box.lvObjDel();
+        }
     }
 });
 
