@@ -225,20 +225,10 @@ lv_obj_t* widgetOf(const lv_obj_t* guest) {
     return reinterpret_cast<const lv_dropdown_list_t*>(guest)->dropdown;
 }
 
-// A drop-down whose list LVGL freed first, as it frees both: it has to go before it is used again. One that
-// LVGL is building has none yet.
+// A drop-down whose list LVGL freed first, as it frees both: it can neither open nor run its methods, though
+// a listener may have moved it out of what LVGL frees. One that LVGL is building has none yet.
 bool hasLostGuest(const lv_obj_t* object) {
     return object->class_p == &lv_dropdown_class && !guestOf(object) && !isBeingBuilt(object);
-}
-
-// A drop-down must not leave what LVGL is freeing without its list, nor go on without it.
-bool wouldLoseGuest(const lv_obj_t* object, const lv_obj_t* moved) {
-    if (std::ranges::count(destructing, object)) return false;  // it goes at once wherever it is
-    if (hasLostGuest(object)) return true;
-    if (const lv_obj_t* list = guestOf(object); list && !isWithin(list, moved) && isBeingFreed(list))
-        return true;
-    const auto wouldChildLose = [moved](const lv_obj_t* child) { return wouldLoseGuest(child, moved); };
-    return std::ranges::any_of(childrenOf(object), wouldChildLose);
 }
 
 // The drop-down whose list holds the object, which LVGL lays out while it opens the drop-down.
@@ -548,15 +538,6 @@ bool wouldBeFreedFromInside(const lv_obj_t* object, const lv_obj_t* parent) {
                                &Told::object) ||
            std::ranges::any_of(laterTops, holdsParent);
 }
-
-// Whether LVGL goes on to free what is put into the object now: it frees every child that it finds below what
-// it tears down, until none is left.
-bool freesNewChildren(const lv_obj_t* object) {
-    const auto holds = [object](const Teardown& teardown) {
-        return isWithin(object, teardown.top->remains());
-    };
-    return isBeingFreed(object) || std::ranges::any_of(teardowns, holds);
-}
 }  // namespace
 
 Sending::Sending(const lv_obj_t* target, lv_event_code_t code, const void* parameter) {
@@ -624,7 +605,6 @@ bool moveToParent(lv_obj_t* object, lv_obj_t* parent) {
     if (!object->parent || isPart(object)) return false;
     // LVGL frees what it is deleting wherever it is; what waits for it stays where it waits.
     if (Node::of(object)->isBeingDeleted() && !isBeingFreed(object)) return false;
-    if (!teardowns.empty() && !freesNewChildren(parent) && wouldLoseGuest(object, object)) return false;
     if (wouldBeFreedFromInside(object, parent)) return false;
     if (roleOf(object) == Role::kAnchored || !acceptsChildren(parent) || isWithin(parent, object))
         return false;

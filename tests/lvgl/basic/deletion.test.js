@@ -1,6 +1,6 @@
 // A deletion or a clean inside a listener gives what LVGL's own gives for the same calls from C: the events, their
 // order, the layout and the scroll.
-import { block, equal, lv, make, run, screen, send, test, ui, WHITE } from "../ui.js";
+import { block, equal, lv, make, run, screen, send, tap, test, ui, WHITE } from "../ui.js";
 import { type } from "../widgets/buttons.js";
 
 const CLICKED = lv.LV_EVENT_CLICKED;
@@ -261,4 +261,18 @@ test("a clean frees a list before its drop-down in LVGL's order, and the drop-do
     run();
     equal(seen, [[undefined, undefined]]);
     equal(dropdown.getX(), undefined);
+});
+
+test("a drop-down that a listener moves out of a clean that frees its list refuses its methods and taps", () => {
+    const top = ui.NativeDisp.lvLayerTop();
+    const dropdown = make("Dropdown", [0, 0, 150, 40], top);
+    const list = dropdown.getList();
+    dropdown.setParent(top); // its list, on the top layer too, now comes before it
+    list.addEventCb(() => dropdown.setParent(screen), lv.LV_EVENT_DELETE);
+    top.clean();
+    run();
+    tap(20, 20);
+    run();
+    equal([dropdown.getX(), dropdown.getParent() === screen, dropdown.getList(), dropdown.getChildCnt()], [0, true, undefined, 0]);
+    dropdown.lvObjDel();
 });
