@@ -16,6 +16,7 @@
 KELV_INTERCEPTS(lv_obj_del);
 KELV_INTERCEPTS(_lv_obj_destruct);
 KELV_INTERCEPTS(lv_obj_set_parent);
+KELV_INTERCEPTS(lv_obj_move_to_index);
 KELV_INTERCEPTS(lv_obj_class_init_obj);
 KELV_INTERCEPTS(lv_obj_update_layout);
 KELV_INTERCEPTS(lv_obj_align_to);
@@ -153,15 +154,23 @@ bool endsCall(const lv_event_t* event) {
 }
 
 // Whether LVGL goes on, once the listeners of the event return, with what a deletion would free, whatever
-// they did: a text area adds the rest of its letters, a drop-down opens or closes its list, a menu shows the
-// new page, and a screen loads.
+// they did: a text area adds the rest of its letters, a widget goes on after its style changed, a drop-down
+// opens or closes its list, a menu shows the new page, and a screen loads.
+const lv_obj_t* openerOf(const lv_obj_t* object);
+
 bool goesOnAfter(const lv_event_t* event, const auto& wouldGo, bool freesScreen) {
     if (event->deleted || endsCall(event)) return false;  // LVGL knows that its target is gone, or stops
+    // A drop-down goes on with its list as it opens it, lays it out and closes it.
+    const bool namesChild = event->code == LV_EVENT_CHILD_CHANGED || event->code == LV_EVENT_CHILD_CREATED;
+    const auto* concerned =
+        namesChild && event->param ? static_cast<const lv_obj_t*>(event->param) : event->target;
+    if (event->code != LV_EVENT_DELETE && wouldGo(openerOf(concerned))) return true;
     const auto targetIs = [event](const lv_obj_class_t* widget) {
         return lv_obj_has_class(event->target, widget);
     };
     switch (event->code) {
         case LV_EVENT_INSERT:
+        case LV_EVENT_STYLE_CHANGED:  // a widget's own code goes on, as a drop-down opens or closes
             return wouldGo(event->target);
         case LV_EVENT_VALUE_CHANGED:
             return (targetIs(&lv_textarea_class) || targetIs(&lv_menu_class)) && wouldGo(event->target);
@@ -677,6 +686,13 @@ void __wrap_lv_obj_set_parent(lv_obj_t* object, lv_obj_t* parent) {
     inHand.insert(inHand.end(), {object, opener});
     __real_lv_obj_set_parent(object, parent);
     inHand.resize(inHand.size() - 2);
+}
+
+// A drop-down puts its list in front as it opens, and goes on opening.
+void __wrap_lv_obj_move_to_index(lv_obj_t* object, int32_t index) {
+    inHand.push_back(openerOf(object));
+    __real_lv_obj_move_to_index(object, index);
+    inHand.pop_back();
 }
 
 void __wrap_lv_obj_class_init_obj(lv_obj_t* object) {
