@@ -158,13 +158,24 @@ bool endsCall(const lv_event_t* event) {
 // opens or closes its list, a menu shows the new page, and a screen loads.
 const lv_obj_t* openerOf(const lv_obj_t* object);
 
+bool isArranging(lv_event_code_t code) {
+    switch (code) {
+        case LV_EVENT_SCROLL_BEGIN ... LV_EVENT_SCROLL:
+        case LV_EVENT_SIZE_CHANGED ... LV_EVENT_LAYOUT_CHANGED:
+        case LV_EVENT_CHILD_CHANGED:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool goesOnAfter(const lv_event_t* event, const auto& wouldGo, bool freesScreen) {
     if (event->deleted || endsCall(event)) return false;  // LVGL knows that its target is gone, or stops
-    // A drop-down goes on with its list as it opens it, lays it out and closes it.
-    const bool namesChild = event->code == LV_EVENT_CHILD_CHANGED || event->code == LV_EVENT_CHILD_CREATED;
-    const auto* concerned =
-        namesChild && event->param ? static_cast<const lv_obj_t*>(event->param) : event->target;
-    if (event->code != LV_EVENT_DELETE && wouldGo(openerOf(concerned))) return true;
+    // A drop-down goes on with its list as it places, sizes and scrolls it on opening.
+    const auto* concerned = event->code == LV_EVENT_CHILD_CHANGED && event->param
+                                ? static_cast<const lv_obj_t*>(event->param)
+                                : event->target;
+    if (isArranging(event->code) && wouldGo(openerOf(concerned))) return true;
     const auto targetIs = [event](const lv_obj_class_t* widget) {
         return lv_obj_has_class(event->target, widget);
     };
@@ -212,18 +223,15 @@ bool isPastItsDelete(const lv_obj_t* object) {
 }
 
 // Whether LVGL would go on with freed memory once the listener returns, or the module would, withdrawing.
-// Each teardown goes on through the children of the objects whose DELETE it is telling, then frees them one
-// by one and tells the anchor.
+// Each teardown goes on through the children of the objects that it has told of their deletion, then frees
+// them one by one and tells the anchor. One that it is telling may go, with what holds it: LVGL tells it
+// again and frees it then, and the first telling stops there.
 bool wouldFreeWhatTeardownsUse(const auto& wouldGo) {
     const auto usedByTeardown = [&](const Teardown& teardown) {
         return teardown.anchor && wouldGo(teardown.anchor->remains()) && !isTellingLastly(teardown);
     };
     if (std::ranges::any_of(teardowns, usedByTeardown) || std::ranges::any_of(destructing, wouldGo))
         return true;
-    for (const lv_event_t* event = listenedEvent(); event; event = event->prev) {
-        if (event->code == LV_EVENT_DELETE && isBeingFreed(event->target) && wouldGo(event->target->parent))
-            return true;
-    }
     // Wherever they are now, LVGL goes on through the children of those that it has told of their deletion.
     const auto isGoneThrough = [&](const lv_obj_t* told) { return wouldGo(told) && isPastItsDelete(told); };
     if (std::ranges::any_of(reached, isGoneThrough, &Told::object)) return true;
