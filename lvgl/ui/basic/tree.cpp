@@ -567,7 +567,7 @@ Sending::Sending(const lv_obj_t* target, lv_event_code_t code, const void* param
 
 Sending::~Sending() {
     const Sent& sent = sendings.back();
-    if (Told* told = toldOf(sent.target); sent.code == LV_EVENT_DELETE && told) told->telling = false;
+    if (Told* told = sent.code == LV_EVENT_DELETE ? toldOf(sent.target) : nullptr) told->telling = false;
     sendings.pop_back();
 }
 
