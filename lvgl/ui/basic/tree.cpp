@@ -153,11 +153,9 @@ bool endsCall(const lv_event_t* event) {
     });
 }
 
-// Whether LVGL goes on, once the listeners of the event return, with what a deletion would free, whatever
-// they did: a text area adds the rest of its letters, a widget goes on after its style changed, a drop-down
-// opens or closes its list, a menu shows the new page, and a screen loads.
 const lv_obj_t* openerOf(const lv_obj_t* object);
 
+// The events that LVGL sends as it places, sizes or scrolls an object.
 bool isArranging(lv_event_code_t code) {
     switch (code) {
         case LV_EVENT_SCROLL_BEGIN ... LV_EVENT_SCROLL:
@@ -169,6 +167,9 @@ bool isArranging(lv_event_code_t code) {
     }
 }
 
+// Whether LVGL goes on, once the listeners of the event return, with what a deletion would free, whatever
+// they did: a text area adds the rest of its letters, a widget goes on after its style changed, a drop-down
+// opens or closes its list, a menu shows the new page, and a screen loads.
 bool goesOnAfter(const lv_event_t* event, const auto& wouldGo, bool freesScreen) {
     if (event->deleted || endsCall(event)) return false;  // LVGL knows that its target is gone, or stops
     // A drop-down goes on with its list as it places, sizes and scrolls it on opening.
@@ -559,8 +560,11 @@ bool wouldBeFreedFromInside(const lv_obj_t* object, const lv_obj_t* parent) {
 
 Sending::Sending(const lv_obj_t* target, lv_event_code_t code, const void* parameter) {
     if (code == LV_EVENT_DELETE && isBeingFreed(target)) {
-        Told* told = toldOf(target);
-        told ? void(told->telling = true) : reached.push_back({target, true, teardowns.size()});
+        if (Told* told = toldOf(target)) {
+            told->telling = true;
+        } else {
+            reached.push_back({target, true, teardowns.size()});
+        }
     }
     sendings.push_back({target, code, parameter});
 }
