@@ -162,8 +162,6 @@ void Node::objectFreed() {
 void EventCallback(lv_event_t* event) {
     // LVGL going on with an object that a listener deleted: none of it is for scripts.
     if (isWithinHeldObject(event->target) || isWithinHeldObject(event->current_target)) return;
-    // LVGL's menu sends this event to objects that live on.
-    if (event->code == LV_EVENT_DELETE && !isBeingFreed(event->target)) return;
     if (isQuietRemoval(event)) return;
     Node::find(event->current_target)->dispatch(event, event->user_data);
 }

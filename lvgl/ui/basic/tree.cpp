@@ -69,17 +69,15 @@ Told* toldOf(const lv_obj_t* object) {
     return told == reached.end() ? nullptr : &*told;
 }
 
-// What is being withdrawn for LVGL to free later, while its DELETE listeners run.
-std::vector<const lv_obj_t*> withdrawing;
 // Whose children LVGL has freed, and which it frees next: a child added now would outlive it.
 std::vector<const lv_obj_t*> destructing;
 
-template <class Free>
-void tearDown(lv_obj_t* top, bool withTop, bool quietly, Free free) {
+// LVGL's lv_obj_del of `top`, or its lv_obj_clean where not `withTop`.
+void tearDown(lv_obj_t* top, bool withTop, bool quietly = false) {
     lv_obj_t* anchor = withTop ? top->parent : top;
     teardowns.push_back({Node::of(top), withTop, anchor ? Node::of(anchor) : nullptr,
                          quietly ? top->parent : nullptr, sendings.size()});
-    free();
+    withTop ? __real_lv_obj_del(top) : lv_obj_clean(top);
     teardowns.pop_back();
     while (teardowns.empty() && !afterTeardowns->empty()) {
         const auto task = std::move(afterTeardowns->front());
@@ -203,7 +201,8 @@ lv_obj_t* guestOf(const lv_obj_t* object) {
 }
 
 // What LVGL has in hand: the objects that it moves, the objects that it builds, whose widgets go on to fill
-// them, the objects that it lays out for a caller, and the drop-downs that it opens.
+// them, the objects that it lays out for a caller, and the drop-downs that it opens; and what the module is
+// withdrawing, while its DELETE listeners run.
 std::vector<const lv_obj_t*> inHand;
 // Those of them that LVGL is building, whose widgets may not have taken them yet.
 std::vector<const lv_obj_t*> building;
@@ -223,7 +222,7 @@ bool isPastItsDelete(const lv_obj_t* object) {
     return told && !told->telling;
 }
 
-// Whether LVGL would go on with freed memory once the listener returns, or the module would, withdrawing.
+// Whether LVGL would go on with freed memory once the listener returns.
 // Each teardown goes on through the children of the objects that it has told of their deletion, then frees
 // them one by one and tells the anchor. One that it is telling may go, with what holds it: LVGL tells it
 // again and frees it then, and the first telling stops there.
@@ -235,8 +234,7 @@ bool wouldFreeWhatTeardownsUse(const auto& wouldGo) {
         return true;
     // Wherever they are now, LVGL goes on through the children of those that it has told of their deletion.
     const auto isGoneThrough = [&](const lv_obj_t* told) { return wouldGo(told) && isPastItsDelete(told); };
-    if (std::ranges::any_of(reached, isGoneThrough, &Told::object)) return true;
-    return std::ranges::any_of(withdrawing, [&](const lv_obj_t* going) { return wouldGo(going); });
+    return std::ranges::any_of(reached, isGoneThrough, &Told::object);
 }
 
 lv_obj_t* widgetOf(const lv_obj_t* guest) {
@@ -292,15 +290,6 @@ bool freeingMustWait(const lv_obj_t* object, bool withTop) {
     return false;
 }
 
-// The innermost teardown that frees the object.
-const Teardown* teardownOf(const lv_obj_t* object) {
-    for (auto teardown = teardowns.rbegin(); teardown != teardowns.rend(); ++teardown) {
-        const lv_obj_t* top = teardown->top->remains();
-        if (isWithin(object, top) && (teardown->withTop || object != top)) return &*teardown;
-    }
-    return nullptr;
-}
-
 // Listeners may move and create objects, so the tree is walked afresh after them. What dies with these
 // objects goes for scripts along with them, though it may be freed later.
 void withdraw(lv_obj_t* object);
@@ -323,22 +312,13 @@ void markDeleted(lv_obj_t* object) {
     for (const auto& node : nodes) node->tellAttachments();
 }
 
-// The guests below `top` whose widgets are not, and so would outlive them.
-void collectOrphans(lv_obj_t* object, const lv_obj_t* top, std::vector<lv_obj_t*>& orphans) {
-    for (lv_obj_t* child : childrenOf(object)) {
-        if (roleOf(child) != Role::kGuest) {
-            collectOrphans(child, top, orphans);
-        } else if (!isWithin(widgetOf(child), top)) {
-            orphans.push_back(child);
-        }
-    }
-}
-
 // A guest goes with its widget, which deletes it, and cannot do without it. LVGL may free it first, along
-// with the widget.
+// with the widget. A guest sits right on a screen or a layer, the only place where it can outlive its widget.
 void rehouseGuests(lv_obj_t* object) {
     std::vector<lv_obj_t*> orphans;
-    collectOrphans(object, object, orphans);
+    for (lv_obj_t* child : childrenOf(object)) {
+        if (roleOf(child) == Role::kGuest && !isWithin(widgetOf(child), object)) orphans.push_back(child);
+    }
     for (lv_obj_t* guest : orphans) {
         lv_obj_add_flag(guest, LV_OBJ_FLAG_HIDDEN);
         lv_obj_set_parent(guest, lv_layer_sys());
@@ -352,15 +332,6 @@ bool goesWithAncestor(const lv_obj_t* object) {
     return parent && (!Node::isLive(parent) || goesWithAncestor(parent));
 }
 
-// lv_obj_del lays the whole screen out, which is slow among many deletions and unsafe inside another.
-void freeWithoutLayout(lv_obj_t* object, bool quietly = false) {
-    const Node::Ref screen = Node::of(lv_obj_get_screen(object));
-    const bool isItsScreen = screen->remains() == object;
-    screen->remains()->scr_layout_inv = false;
-    tearDown(object, true, quietly, [object] { __real_lv_obj_del(object); });
-    if (!isItsScreen && screen->remains()) screen->remains()->scr_layout_inv = true;
-}
-
 // LVGL's own clean says nothing to the object's listeners, and neither do the deletions that stand in for it.
 void freeDeletedChildren(lv_obj_t* object) {
     if (!Node::isLive(object) || goesWithAncestor(object)) return;
@@ -368,12 +339,9 @@ void freeDeletedChildren(lv_obj_t* object) {
     for (lv_obj_t* child : childrenOf(object)) {
         if (!Node::isLive(child) && roleOf(child) != Role::kGuest) deleted.push_back(Node::of(child));
     }
-    for (const auto& node : deleted) rehouseGuests(node->remains());
-    if (deleted.size() == lv_obj_get_child_cnt(object)) {
-        return tearDown(object, false, false, [object] { lv_obj_clean(object); });
-    }
+    if (deleted.size() == lv_obj_get_child_cnt(object)) return tearDown(object, false);
     for (const auto& node : deleted) {
-        if (node->remains()) freeWithoutLayout(node->remains(), true);
+        if (node->remains()) tearDown(node->remains(), true, true);
     }
 }
 
@@ -383,7 +351,7 @@ void freeObject(lv_obj_t* object, bool quietly = false) {
         const Working working(Node::of(object).get());
         rehouseGuests(object);
     }
-    tearDown(object, true, quietly, [object] { __real_lv_obj_del(object); });
+    tearDown(object, true, quietly);
 }
 
 template <class Release>
@@ -406,9 +374,9 @@ bool isGoing(const lv_obj_t* object) {
 
 // Gone for scripts, and out of the layout where LVGL is not in the middle of one, until LVGL frees it.
 void withdraw(lv_obj_t* object) {
-    withdrawing.push_back(object);
+    inHand.push_back(object);
     markDeleted(object);
-    withdrawing.pop_back();
+    inHand.pop_back();
     if (runtime.interrupted == Interrupted::kNothing) lv_obj_add_flag(object, LV_OBJ_FLAG_HIDDEN);
 }
 
@@ -460,16 +428,12 @@ void scrollToStart(const Node::Ref& node) {
     }
 }
 
-std::vector<Node::Ref> deletableChildren(lv_obj_t* object, uint64_t serial = Node::lastSerial) {
+void deleteChildrenLater(uint64_t serial, lv_obj_t* object) {
     std::vector<Node::Ref> children;
     for (lv_obj_t* child : childrenOf(object)) {
         if (!isPart(child) && Node::of(child)->serial <= serial) children.push_back(Node::of(child));
     }
-    return children;
-}
-
-void deleteChildrenLater(uint64_t serial, lv_obj_t* object) {
-    for (const auto& child : deletableChildren(object, serial)) {
+    for (const auto& child : children) {
         lv_obj_t* live = child->object();
         if (live && live->parent == object && !isGoing(live)) withdraw(live);
     }
@@ -487,21 +451,18 @@ void cleanNow(lv_obj_t* object) {
         const bool goesWithWidget = isBeingFreed(widgetOf(child)) && !isBeingFreed(child) && !isGoing(child);
         return !(isWithin(widgetOf(child), object) || goesWithWidget);
     };
-    if (std::ranges::none_of(childrenOf(object), isOwnPart)) {
-        return tearDown(object, false, false, [object] { lv_obj_clean(object); });
-    }
+    if (std::ranges::none_of(childrenOf(object), isOwnPart)) return tearDown(object, false);
     // As LVGL, until no child is left, though the listeners make new ones; what goes with a child may take
     // the object along.
     const Node::Ref node = Node::of(object);
-    const auto isChild = [object](const Node::Ref& child) {
-        return child->object() && child->object()->parent == object;
-    };
+    const auto isDeletable = [](const lv_obj_t* child) { return !isPart(child) && Node::isLive(child); };
     while (node->object()) {
-        const auto children = deletableChildren(object);
-        const auto next = std::ranges::find_if(children, isChild);
+        const auto children = childrenOf(object);
+        const auto next = std::ranges::find_if(children, isDeletable);
         if (next == children.end()) break;
-        freeObject((*next)->object(), true);
-        if (isChild(*next)) break;  // it stays, with an ancestor that goes
+        const Node::Ref child = Node::of(*next);
+        freeObject(*next, true);
+        if (child->object()) break;  // it stays, with an ancestor that goes
     }
     if (node->object()) lv_obj_scroll_to(object, 0, 0, LV_ANIM_OFF);
 }
@@ -538,8 +499,12 @@ bool acceptsChildren(const lv_obj_t* parent) {
 }
 
 bool isBeingFreed(const lv_obj_t* object) {
+    const auto frees = [object](const Teardown& teardown) {
+        const lv_obj_t* top = teardown.top->remains();
+        return isWithin(object, top) && (teardown.withTop || object != top);
+    };
     const auto holds = [object](const lv_obj_t* told) { return isWithin(object, told); };
-    return teardownOf(object) || std::ranges::any_of(reached, holds, &Told::object);
+    return std::ranges::any_of(teardowns, frees) || std::ranges::any_of(reached, holds, &Told::object);
 }
 
 namespace {
@@ -673,8 +638,7 @@ void __wrap_lv_obj_del(lv_obj_t* object) {
     if (!freeing && teardowns.empty()) return remove(object);
     // A destructor deletes what its widget kept elsewhere, with the layout that LVGL's deletion makes.
     markDeleted(object);
-    if (freeing) return freeWithoutLayout(object);
-    tearDown(object, true, false, [object] { __real_lv_obj_del(object); });
+    tearDown(object, true);
 }
 
 void __wrap__lv_obj_destruct(lv_obj_t* object) {
@@ -694,8 +658,7 @@ void __wrap_lv_obj_set_parent(lv_obj_t* object, lv_obj_t* parent) {
     // LVGL going on with what a listener deleted.
     if (isWithinHeldObject(object) || isWithinHeldObject(parent)) return;
     // A drop-down moves its list as it opens, and goes on opening.
-    const lv_obj_t* opener = object->class_p == &lv_dropdownlist_class ? widgetOf(object) : nullptr;
-    inHand.insert(inHand.end(), {object, opener});
+    inHand.insert(inHand.end(), {object, openerOf(object)});
     __real_lv_obj_set_parent(object, parent);
     inHand.resize(inHand.size() - 2);
 }
