@@ -441,8 +441,13 @@ void deleteChildrenLater(uint64_t serial, lv_obj_t* object) {
     scrollToStart(Node::of(object));
 }
 
-// As LVGL's lv_obj_clean, but for the parts that a widget keeps among its children.
-void cleanNow(lv_obj_t* object) {
+// As LVGL's lv_obj_clean, but for the parts that a widget keeps among its children, and for the children that
+// the script made after `serial`, while the clean waited for its turn.
+void cleanNow(lv_obj_t* object, uint64_t serial) {
+    const auto isSpared = [serial, begun = Node::lastSerial](lv_obj_t* child) {
+        const uint64_t made = Node::of(child)->serial;
+        return made > serial && made <= begun;
+    };
     // A guest goes in LVGL's order where its widget goes too, or is being deleted already while the guest is
     // not yet.
     const auto isOwnPart = [object](const lv_obj_t* child) {
@@ -451,11 +456,14 @@ void cleanNow(lv_obj_t* object) {
         const bool goesWithWidget = isBeingFreed(widgetOf(child)) && !isBeingFreed(child) && !isGoing(child);
         return !(isWithin(widgetOf(child), object) || goesWithWidget);
     };
-    if (std::ranges::none_of(childrenOf(object), isOwnPart)) return tearDown(object, false);
+    const auto isKept = [&](lv_obj_t* child) { return isOwnPart(child) || isSpared(child); };
+    if (std::ranges::none_of(childrenOf(object), isKept)) return tearDown(object, false);
     // As LVGL, until no child is left, though the listeners make new ones; what goes with a child may take
     // the object along.
     const Node::Ref node = Node::of(object);
-    const auto isDeletable = [](const lv_obj_t* child) { return !isPart(child) && Node::isLive(child); };
+    const auto isDeletable = [&](lv_obj_t* child) {
+        return !isPart(child) && Node::isLive(child) && !isSpared(child);
+    };
     while (node->object()) {
         const auto children = childrenOf(object);
         const auto next = std::ranges::find_if(children, isDeletable);
@@ -465,6 +473,11 @@ void cleanNow(lv_obj_t* object) {
         if (child->object()) break;  // it stays, with an ancestor that goes
     }
     if (node->object()) lv_obj_scroll_to(object, 0, 0, LV_ANIM_OFF);
+}
+
+void cleanUpTo(uint64_t serial, lv_obj_t* object) {
+    if (freeingMustWait(object, false)) return deleteChildrenLater(serial, object);
+    cleanNow(object, serial);
 }
 
 void moveToIndex(lv_obj_t* object, int32_t index) {
@@ -578,12 +591,12 @@ void deleteObject(lv_obj_t* object) {
 }
 
 void deleteChildren(lv_obj_t* object) {
-    if (!freeingMustWait(object, false)) return cleanNow(object);
     for (lv_obj_t* child : childrenOf(object)) Node::of(child);
-    if (!wouldOvertake()) return deleteChildrenLater(Node::lastSerial, object);
-    // The listener may go on to make new children, which appear at once and must stay.
+    if (!wouldOvertake()) return cleanUpTo(Node::lastSerial, object);
+    // It waits for the calls before it, but the listener may go on to make new children, which appear at once
+    // and must stay.
     postpone([node = Node::of(object), serial = Node::lastSerial] {
-        if (node->object()) deleteChildrenLater(serial, node->object());
+        if (node->object()) cleanUpTo(serial, node->object());
     });
 }
 

@@ -276,3 +276,21 @@ test("a drop-down that a listener moves out of a clean that frees its list refus
     equal([dropdown.getX(), dropdown.getParent() === screen, dropdown.getList(), dropdown.getChildCnt()], [0, true, undefined, 0]);
     dropdown.lvObjDel();
 });
+
+test("a clean keeps its turn among the calls that wait, and spares what the listener makes after it", () => {
+    for (const holder of ["BasicComponent", "Textarea"]) { // with a part that stays
+        const styled = make("BasicComponent");
+        const box = make(holder);
+        const [moved, made] = [[], []];
+        styled.addEventCb(() => {
+            styled.removeEventCb();
+            moved.push(block(WHITE, [200, 0, 10, 10]));
+            moved[0].setParent(box); // waits, as every change in this listener
+            box.clean();
+            made.push(block(WHITE, [0, 0, 10, 10], box));
+        }, lv.LV_EVENT_STYLE_CHANGED);
+        styled.setStylePadTop(3, 0);
+        run();
+        equal([moved[0].getWidth(), made[0].getWidth(), box.getChildCnt()], [undefined, 10, holder === "Textarea" ? 2 : 1], holder);
+    }
+});
