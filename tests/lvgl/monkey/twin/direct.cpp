@@ -131,9 +131,9 @@ std::string state() {
     return text;
 }
 
-// LVGL keeps a deleted page as a menu's page, and goes back to it: from then on the program says nothing more
-// of the module, which lets the menu forget it at once, unless the menu is going too. Known by the making of
-// the menu and the page's address, since a page made later may take that address.
+// LVGL keeps a deleted page as a menu's page, or in its history, and goes back to it: from then on the
+// program says nothing more of the module, which lets the menu forget it at once, unless the menu is going
+// too. Known by the making of the menu and the page's address, since a page made later may take that address.
 std::vector<std::pair<int, const lv_obj_t*>> deletedPages;
 std::set<int> dyingMenus;
 
@@ -148,8 +148,13 @@ void noteDeleted(lv_event_t* event) {
 void checkPages() {
     for (const auto& [menuTag, page] : deletedPages) {
         if (!isLive(menuTag) || dyingMenus.contains(menuTag)) continue;
-        const auto& state = *reinterpret_cast<const lv_menu_t*>(makings[menuTag].object);
-        if (state.main_page != page && state.sidebar_page != page) continue;
+        auto& state = *reinterpret_cast<lv_menu_t*>(makings[menuTag].object);
+        bool kept = state.main_page == page || state.sidebar_page == page;
+        for (void* entry = _lv_ll_get_head(&state.history_ll); entry && !kept;
+             entry = _lv_ll_get_next(&state.history_ll, entry)) {
+            kept = static_cast<const lv_menu_history_t*>(entry)->page == page;
+        }
+        if (!kept) continue;
         std::fprintf(stderr, "ERROR: twin-direct: o%d keeps a deleted page\n", makings[menuTag].id);
         std::exit(3);
     }
