@@ -131,30 +131,54 @@ std::string state() {
     return text;
 }
 
-// LVGL keeps a deleted page as a menu's page, or in its history, and goes back to it: from then on the
-// program says nothing more of the module, which lets the menu forget it at once, unless the menu is going
-// too. Known by the making of the menu and the page's address, since a page made later may take that address.
+// LVGL keeps a deleted page as a menu's page, and goes back to it: from then on the program says nothing more
+// of the module, which lets the menu forget it at once, unless the menu is going too. Known by the making of
+// the menu and the page's address, since a page made later may take that address.
 std::vector<std::pair<int, const lv_obj_t*>> deletedPages;
 std::set<int> dyingMenus;
 
+// LVGL also keeps a deleted page in the menu's history, which the module forgets, and counts it as it shows a
+// page: it may then show a back button that leads nowhere else. Known by the entry and what it held.
+struct Step {
+    int menuTag;
+    const void* entry;
+    const lv_obj_t* page;
+    bool operator==(const Step&) const = default;
+};
+std::vector<Step> deadSteps;
+
+template <class Visit>
+void forEachStep(lv_obj_t* menu, Visit visit) {
+    auto& history = reinterpret_cast<lv_menu_t*>(menu)->history_ll;
+    for (void* entry = _lv_ll_get_head(&history); entry; entry = _lv_ll_get_next(&history, entry)) {
+        visit(Step{tagOf(menu), entry, static_cast<const lv_menu_history_t*>(entry)->page});
+    }
+}
+
 void noteDeleted(lv_event_t* event) {
     const auto menuTag = int(reinterpret_cast<intptr_t>(lv_event_get_user_data(event)));
-    if (lv_event_get_target(event) == makings[menuTag].object)
-        dyingMenus.insert(menuTag);
-    else
-        deletedPages.emplace_back(menuTag, lv_event_get_target(event));
+    lv_obj_t* target = lv_event_get_target(event);
+    if (target == makings[menuTag].object) return void(dyingMenus.insert(menuTag));
+    deletedPages.emplace_back(menuTag, target);
+    if (!isLive(menuTag)) return;
+    forEachStep(makings[menuTag].object, [target](const Step& step) {
+        if (step.page == target) deadSteps.push_back(step);
+    });
+}
+
+void checkHistory(lv_obj_t* menu) {
+    forEachStep(menu, [](const Step& step) {
+        if (!std::ranges::count(deadSteps, step)) return;
+        std::fprintf(stderr, "ERROR: twin-direct: o%d counts a deleted page\n", makings[step.menuTag].id);
+        std::exit(3);
+    });
 }
 
 void checkPages() {
     for (const auto& [menuTag, page] : deletedPages) {
         if (!isLive(menuTag) || dyingMenus.contains(menuTag)) continue;
-        auto& state = *reinterpret_cast<lv_menu_t*>(makings[menuTag].object);
-        bool kept = state.main_page == page || state.sidebar_page == page;
-        for (void* entry = _lv_ll_get_head(&state.history_ll); entry && !kept;
-             entry = _lv_ll_get_next(&state.history_ll, entry)) {
-            kept = static_cast<const lv_menu_history_t*>(entry)->page == page;
-        }
-        if (!kept) continue;
+        const auto& state = *reinterpret_cast<const lv_menu_t*>(makings[menuTag].object);
+        if (state.main_page != page && state.sidebar_page != page) continue;
         std::fprintf(stderr, "ERROR: twin-direct: o%d keeps a deleted page\n", makings[menuTag].id);
         std::exit(3);
     }
@@ -407,9 +431,18 @@ const std::map<std::string, Verb> kVerbs = {
       }}},
     {"open", {{0}, [](const Args& args) { lv_dropdown_open(object(args, 0)); }}},
     {"close", {{0}, [](const Args& args) { lv_dropdown_close(object(args, 0)); }}},
-    {"page", {{0, 1}, [](const Args& args) { lv_menu_set_page(object(args, 0), object(args, 1)); }}},
+    {"page",
+     {{0, 1},
+      [](const Args& args) {
+          checkHistory(object(args, 0));
+          lv_menu_set_page(object(args, 0), object(args, 1));
+      }}},
     {"sidebar",
-     {{0, 1}, [](const Args& args) { lv_menu_set_sidebar_page(object(args, 0), object(args, 1)); }}},
+     {{0, 1},
+      [](const Args& args) {
+          checkHistory(object(args, 0));
+          lv_menu_set_sidebar_page(object(args, 0), object(args, 1));
+      }}},
     {"timer", {{}, [](const Args& args) { startTimer(args.number(0), args.number(1), args.item(2)); }}},
     {"anim", {{}, [](const Args& args) { startAnim(args.number(0), args.item(1)); }}},
 };
