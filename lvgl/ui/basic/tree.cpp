@@ -33,7 +33,6 @@ constexpr const lv_obj_class_t* kComposites[] = {
     &lv_spinbox_class,  &lv_tabview_class,      &lv_textarea_class, &lv_win_class,
 };
 
-bool freeing = false;
 int awaitingFree = 0;
 
 // The events that LVGL is sending from other files, outermost first.
@@ -359,9 +358,7 @@ void freeWhenIdle(lv_obj_t* object, Release release) {
     ++awaitingFree;
     whenIdle([node = Node::of(object), release] {
         const Interruption interruption(Interrupted::kUpdate);
-        freeing = true;
         if (node->remains()) release(node->remains());
-        freeing = false;
         --awaitingFree;
     });
 }
@@ -636,9 +633,7 @@ uint32_t childIndex(const lv_obj_t* object) {
 
 void removeDisplay(lv_disp_t* display) {
     const Interruption interruption(Interrupted::kUpdate);
-    freeing = true;
     lv_disp_remove(display);
-    freeing = false;
 }
 
 }  // namespace kelv::ui
@@ -648,7 +643,7 @@ using namespace kelv::ui;
 void __wrap_lv_obj_del(lv_obj_t* object) {
     // LVGL would take it out of a parent that no longer lists it, and so drop another child.
     if (isWithinHeldObject(object) && !isBurying()) return;
-    if (!freeing && teardowns.empty()) return remove(object);
+    if (teardowns.empty()) return remove(object);
     // A destructor deletes what its widget kept elsewhere, with the layout that LVGL's deletion makes.
     markDeleted(object);
     tearDown(object, true);
