@@ -314,13 +314,15 @@ void markDeleted(lv_obj_t* object) {
 // A guest goes with its widget, which deletes it, and cannot do without it. LVGL may free it first, along
 // with the widget. A guest sits right on a screen or a layer, the only place where it can outlive its widget.
 void rehouseGuests(lv_obj_t* object) {
+    lv_obj_t* shelter = lv_layer_sys();
+    if (!shelter) return;  // the display is going, and its system layer went first
     std::vector<lv_obj_t*> orphans;
     for (lv_obj_t* child : childrenOf(object)) {
         if (roleOf(child) == Role::kGuest && !isWithin(widgetOf(child), object)) orphans.push_back(child);
     }
     for (lv_obj_t* guest : orphans) {
         lv_obj_add_flag(guest, LV_OBJ_FLAG_HIDDEN);
-        lv_obj_set_parent(guest, lv_layer_sys());
+        lv_obj_set_parent(guest, shelter);
     }
 }
 

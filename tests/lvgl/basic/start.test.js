@@ -123,16 +123,19 @@ test("what scripts hold is inert after kelv_m_lvgl_deinit, and the UI starts aga
     equal(output, `${STARTED}undefined 0\nundefined 123456 0\n`);
 });
 
-// LVGL frees a widget's parts before its other children, whose destructors can still reach the widget.
+// LVGL frees a widget's parts before its other children, whose destructors can still reach the widget. A
+// drop-down moved to another screen leaves its list on the first, which goes after the system layer.
 test("shutting down frees a widget that is a screen of its own, with a drop-down inside a child", async () => {
     const output = await outputOf(`
         init();
         const roller = new ui.NativeRoller({}, null);
         new ui.NativeDropdown({}, new ui.NativeButton({}, roller));
+        const moved = new ui.NativeDropdown({}, ui.NativeDisp.lvLayerAct());
+        moved.setParent(roller);
         step();
         callForNothing(library, "kelv_m_lvgl_deinit");
-        print(roller.getX());`);
-    equal(output, `${STARTED}undefined\n`);
+        print(roller.getX(), moved.getX());`);
+    equal(output, `${STARTED}undefined undefined\n`);
 });
 
 test("the tick follows the wall clock, and restarts when that goes back past its origin", async () => {
