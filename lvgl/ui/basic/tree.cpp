@@ -20,6 +20,7 @@ KELV_INTERCEPTS(lv_obj_move_to_index);
 KELV_INTERCEPTS(lv_obj_class_init_obj);
 KELV_INTERCEPTS(lv_obj_update_layout);
 KELV_INTERCEPTS(lv_obj_align_to);
+KELV_INTERCEPTS(lv_obj_readjust_scroll);
 
 namespace kelv::ui {
 namespace {
@@ -83,6 +84,14 @@ void tearDown(lv_obj_t* top, bool withTop, bool quietly = false) {
         afterTeardowns->pop_front();
         task();
     }
+}
+
+// Whether lv_obj_del is finishing a teardown that stands in for part of a clean, with `open` events of its
+// own being sent: it lays the parent out, readjusts its scroll and tells it, none of which a clean does.
+bool isFinishingQuietly(const lv_obj_t* parent, size_t open) {
+    if (teardowns.empty()) return false;
+    const Teardown& innermost = teardowns.back();
+    return innermost.quietParent == parent && sendings.size() == innermost.sendings + open;
 }
 
 std::span<lv_obj_t*> childrenOf(const lv_obj_t* object) {
@@ -293,13 +302,23 @@ bool freeingMustWait(const lv_obj_t* object, bool withTop) {
 // objects goes for scripts along with them, though it may be freed later.
 void withdraw(lv_obj_t* object);
 
-void markDeleted(lv_obj_t* object) {
-    std::vector<Node::Ref> nodes;
-    collect(Node::of(object)->remains(), nodes);
-    for (const auto& node : nodes) {
-        if (isWithin(node->object(), object)) node->announceDeletion();
+// Until all have heard: what the listeners make in the object or move into it goes too.
+void announceDeletionWithin(lv_obj_t* object) {
+    for (bool told = true; told;) {
+        std::vector<Node::Ref> nodes;
+        collect(Node::of(object)->remains(), nodes);
+        told = false;
+        for (const auto& node : nodes) {
+            if (!isWithin(node->object(), object) || node->isBeingDeleted()) continue;
+            node->announceDeletion();
+            told = true;
+        }
     }
-    nodes.clear();
+}
+
+void markDeleted(lv_obj_t* object) {
+    announceDeletionWithin(object);
+    std::vector<Node::Ref> nodes;
     collect(object, nodes);
     std::erase_if(nodes, [](const Node::Ref& node) { return !node->object(); });
     for (const auto& node : nodes) node->markDeleted();
@@ -427,26 +446,35 @@ void scrollToStart(const Node::Ref& node) {
     }
 }
 
-void deleteChildrenLater(uint64_t serial, lv_obj_t* object) {
-    std::vector<Node::Ref> children;
-    for (lv_obj_t* child : childrenOf(object)) {
-        if (!isPart(child) && Node::of(child)->serial <= serial) children.push_back(Node::of(child));
-    }
-    for (const auto& child : children) {
-        lv_obj_t* live = child->object();
-        if (live && live->parent == object && !isGoing(live)) withdraw(live);
-    }
-    freeWhenIdle(object, freeDeletedChildren);
-    scrollToStart(Node::of(object));
-}
-
-// As LVGL's lv_obj_clean, but for the parts that a widget keeps among its children, and for the children that
-// the script made after `serial`, while the clean waited for its turn.
-void cleanNow(lv_obj_t* object, uint64_t serial) {
-    const auto isSpared = [serial, begun = Node::lastSerial](lv_obj_t* child) {
+// The children that the script made after `serial`, while the clean waited for its turn. Those that listeners
+// make once it has begun go too.
+auto madeWhileWaiting(uint64_t serial) {
+    return [serial, begun = Node::lastSerial](lv_obj_t* child) {
         const uint64_t made = Node::of(child)->serial;
         return made > serial && made <= begun;
     };
+}
+
+void deleteChildrenLater(uint64_t serial, lv_obj_t* object) {
+    const auto isSpared = madeWhileWaiting(serial);
+    const auto goesNow = [&](lv_obj_t* child) {
+        return !isPart(child) && Node::isLive(child) && !isGoing(child) && !isSpared(child);
+    };
+    const Node::Ref node = Node::of(object);
+    while (node->object()) {
+        const auto children = childrenOf(object);
+        const auto next = std::ranges::find_if(children, goesNow);
+        if (next == children.end()) break;
+        withdraw(*next);
+    }
+    freeWhenIdle(object, freeDeletedChildren);
+    scrollToStart(node);
+}
+
+// As LVGL's lv_obj_clean, but for the parts that a widget keeps among its children, and for the children that
+// the script made after `serial`.
+void cleanNow(lv_obj_t* object, uint64_t serial) {
+    const auto isSpared = madeWhileWaiting(serial);
     // A guest goes in LVGL's order where its widget goes too, or is being deleted already while the guest is
     // not yet.
     const auto isOwnPart = [object](const lv_obj_t* child) {
@@ -566,7 +594,7 @@ bool mustNotLayOut() { return !building.empty() || runtime.layouts; }
 
 bool isQuietRemoval(const lv_event_t* event) {
     const bool isRemoval = event->code == LV_EVENT_CHILD_CHANGED || event->code == LV_EVENT_CHILD_DELETED;
-    return isRemoval && !event->param && !teardowns.empty() && teardowns.back().quietParent == event->target;
+    return isRemoval && !event->param && isFinishingQuietly(event->target, 1);
 }
 
 void afterFreeing(std::function<void()> task) {
@@ -691,6 +719,7 @@ void __wrap_lv_obj_class_init_obj(lv_obj_t* object) {
 
 // Whoever asks for a layout goes on with the object, and a drop-down lays its list out as it opens.
 void __wrap_lv_obj_update_layout(const lv_obj_t* object) {
+    if (isFinishingQuietly(object, 0)) return;
     const Scope scope;
     if (!runtime.layouts++) runtime.layoutListeners = 0;
     inHand.insert(inHand.end(), {object, openerOf(object)});
@@ -705,4 +734,8 @@ void __wrap_lv_obj_align_to(lv_obj_t* object, const lv_obj_t* base, lv_align_t a
                             lv_coord_t y) {
     lv_obj_update_layout(object);
     __real_lv_obj_align_to(object, base, align, x, y);
+}
+
+void __wrap_lv_obj_readjust_scroll(lv_obj_t* object, lv_anim_enable_t animate) {
+    if (!isFinishingQuietly(object, 0)) __real_lv_obj_readjust_scroll(object, animate);
 }

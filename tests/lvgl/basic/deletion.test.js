@@ -6,9 +6,17 @@ import { type } from "../widgets/buttons.js";
 const CLICKED = lv.LV_EVENT_CLICKED;
 const CONTENT = 536872913; // LV_SIZE_CONTENT
 
-// Runs `action` from a click listener, or at the top level.
-function deleting(inListener, action) {
+// Where a deletion of `holder` waits: in the VALUE_CHANGED listener of a text area inside it, as its text is set.
+const WAITS = "waits";
+
+// Runs `action` at the top level, from a click listener, or where it `WAITS`.
+function deleting(inListener, action, holder) {
     if (!inListener) return action();
+    if (inListener === WAITS) {
+        const area = make("Textarea", [0, 0, 100, 40], holder);
+        area.addEventCb(action, lv.LV_EVENT_VALUE_CHANGED);
+        return area.lvTextareaSetText("x");
+    }
     const trigger = make("Button", [700, 0, 50, 50], ui.NativeDisp.lvLayerTop());
     trigger.lvObjOnClick(action);
     send(trigger, CLICKED);
@@ -59,7 +67,7 @@ test("a deletion in a first-phase listener ends the event before the widget's ow
 });
 
 test("what a DELETE listener makes in the object, or moves into it, goes with it, each with its DELETE", () => {
-    for (const inListener of [false, true]) {
+    for (const inListener of [false, true, WAITS]) {
         const log = [];
         const doomed = block(WHITE, [0, 0, 100, 100]);
         const outside = block(WHITE, [200, 0, 50, 50]);
@@ -71,9 +79,10 @@ test("what a DELETE listener makes in the object, or moves into it, goes with it
             outside.setParent(doomed);
         }, lv.LV_EVENT_DELETE);
         outside.addEventCb(() => log.push("outside:DELETE"), lv.LV_EVENT_DELETE);
-        deleting(inListener, () => doomed.lvObjDel());
+        deleting(inListener, () => doomed.lvObjDel(), doomed);
         run();
-        equal([log, outside.getWidth()], [["doomed:DELETE", "made:DELETE", "outside:DELETE"], undefined]);
+        const state = [log, outside.getWidth()];
+        equal(state, [["doomed:DELETE", "made:DELETE", "outside:DELETE"], undefined], inListener);
     }
 });
 
@@ -123,20 +132,52 @@ test("what LVGL goes through as it deletes cannot go into what it deletes or cle
     }
 });
 
+// Where the clean waits, LVGL frees the children only once it is off the stack.
 test("a clean goes on until no child is left, and a DELETE listener sees the children go one by one", () => {
-    for (const inListener of [false, true]) {
+    for (const inListener of [false, true, WAITS]) {
         const parent = block(WHITE, [0, 0, 100, 100]);
         const outside = block(WHITE, [200, 0, 50, 50]);
         const counts = [];
+        const heard = [];
+        let made;  // kept, so that its listener stays
         const children = [0, 1, 2].map(() => block(WHITE, [0, 0, 10, 10], parent));
         children.forEach((child) => child.addEventCb(() => counts.push(parent.getChildCnt()), lv.LV_EVENT_DELETE));
         children[0].addEventCb(() => {
-            block(WHITE, [0, 0, 10, 10], parent);
+            made = block(WHITE, [0, 0, 10, 10], parent);
+            made.addEventCb(() => heard.push("made:DELETE"), lv.LV_EVENT_DELETE);
             outside.setParent(parent);
         }, lv.LV_EVENT_DELETE);
-        deleting(inListener, () => parent.clean());
-        equal([parent.getChildCnt(), counts, outside.getWidth()], [0, [3, 4, 3], undefined]);
+        deleting(inListener, () => parent.clean(), parent);
+        run();
+        const state = [parent.getChildCnt(), heard, outside.getWidth()];
+        equal(state, [0, ["made:DELETE"], undefined], inListener);
+        if (inListener !== WAITS) equal(counts, [3, 4, 3]);
         parent.lvObjDel();
+    }
+});
+
+// A clean that keeps a widget's parts, or the list of a drop-down that lives elsewhere, frees the other children
+// one by one; the object hears and sees of it only what LVGL's clean would show: what listeners do meanwhile.
+test("a clean that keeps parts lays out and scrolls nothing until it ends, and tells only of a child moved out", () => {
+    for (const holder of ["plain", "with another's list", "Textarea"]) {
+        const parent = holder === "Textarea" ? make("Textarea", [0, 0, 300, 300]) : new ui.NativeBasicComponent({});
+        if (holder === "with another's list") make("Dropdown", [], parent).setParent(screen);
+        const low = block(WHITE, [0, 1200, 10, 600], parent);
+        const high = block(WHITE, [0, 0, 10, 10], parent);
+        const moved = block(WHITE, [0, 0, 10, 10], parent);
+        run();
+        parent.scrollToY(10000, lv.LV_ANIM_OFF);
+        const bottom = parent.getScrollTop();
+        high.lvObjSetSize(20, 10);  // to be laid out at the next refresh
+        const log = [];
+        listen(log, parent, "parent", CHANGED, DELETED, [lv.LV_EVENT_SCROLL, "scroll"]);
+        low.addEventCb(() => moved.setParent(screen), lv.LV_EVENT_DELETE);
+        high.addEventCb(() => log.push(parent.getScrollTop() === bottom ? "unscrolled" : "scrolled"), lv.LV_EVENT_DELETE);
+        parent.clean();
+        const expected = ["parent:changed", "parent:deleted", "unscrolled", "parent:scroll"];
+        equal([log, moved.getParent() === screen, bottom > 0, parent.getScrollTop()], [expected, true, true, 0], holder);
+        parent.lvObjDel();
+        moved.lvObjDel();
     }
 });
 
