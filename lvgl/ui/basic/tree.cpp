@@ -51,6 +51,7 @@ struct Teardown {
     Node::Ref anchor;             // what LVGL goes on with once they are freed: the top's parent, or the top
     const lv_obj_t* quietParent;  // whose listeners heard of it already, or hear nothing, as of a clean
     size_t sendings;              // the number of events being sent when it began: the next is one of its own
+    const lv_event_t* listened;   // the event whose listeners were running when it began
 };
 std::vector<Teardown> teardowns;
 Immortal<std::deque<std::function<void()>>> afterTeardowns;
@@ -76,7 +77,7 @@ std::vector<const lv_obj_t*> destructing;
 void tearDown(lv_obj_t* top, bool withTop, bool quietly = false) {
     lv_obj_t* anchor = withTop ? top->parent : top;
     teardowns.push_back({Node::of(top), withTop, anchor ? Node::of(anchor) : nullptr,
-                         quietly ? top->parent : nullptr, sendings.size()});
+                         quietly ? top->parent : nullptr, sendings.size(), listenedEvent()});
     withTop ? __real_lv_obj_del(top) : lv_obj_clean(top);
     teardowns.pop_back();
     while (teardowns.empty() && !afterTeardowns->empty()) {
@@ -87,11 +88,13 @@ void tearDown(lv_obj_t* top, bool withTop, bool quietly = false) {
 }
 
 // Whether lv_obj_del is finishing a teardown that stands in for part of a clean, with `open` events of its
-// own being sent: it lays the parent out, readjusts its scroll and tells it, none of which a clean does.
+// own being sent, outside any listener that it called: it lays the parent out, readjusts its scroll and tells
+// it, none of which a clean does.
 bool isFinishingQuietly(const lv_obj_t* parent, size_t open) {
     if (teardowns.empty()) return false;
     const Teardown& innermost = teardowns.back();
-    return innermost.quietParent == parent && sendings.size() == innermost.sendings + open;
+    return innermost.quietParent == parent && sendings.size() == innermost.sendings + open &&
+           listenedEvent() == innermost.listened;
 }
 
 std::span<lv_obj_t*> childrenOf(const lv_obj_t* object) {
@@ -461,13 +464,14 @@ void deleteChildrenLater(uint64_t serial, lv_obj_t* object) {
         return !isPart(child) && Node::isLive(child) && !isGoing(child) && !isSpared(child);
     };
     const Node::Ref node = Node::of(object);
+    // Counted from the first: the listeners count and index only the children that they can still reach.
+    freeWhenIdle(object, freeDeletedChildren);
     while (node->object()) {
         const auto children = childrenOf(object);
         const auto next = std::ranges::find_if(children, goesNow);
         if (next == children.end()) break;
         withdraw(*next);
     }
-    freeWhenIdle(object, freeDeletedChildren);
     scrollToStart(node);
 }
 

@@ -132,7 +132,7 @@ test("what LVGL goes through as it deletes cannot go into what it deletes or cle
     }
 });
 
-// Where the clean waits, LVGL frees the children only once it is off the stack.
+// Where the clean waits, with a text area among the children, LVGL frees them only once it is off the stack.
 test("a clean goes on until no child is left, and a DELETE listener sees the children go one by one", () => {
     for (const inListener of [false, true, WAITS]) {
         const parent = block(WHITE, [0, 0, 100, 100]);
@@ -151,7 +151,7 @@ test("a clean goes on until no child is left, and a DELETE listener sees the chi
         run();
         const state = [parent.getChildCnt(), heard, outside.getWidth()];
         equal(state, [0, ["made:DELETE"], undefined], inListener);
-        if (inListener !== WAITS) equal(counts, [3, 4, 3]);
+        equal(counts, inListener === WAITS ? [4, 5, 4] : [3, 4, 3], inListener);
         parent.lvObjDel();
     }
 });
@@ -226,6 +226,30 @@ test("the layout and the scroll follow a deletion as in LVGL", () => {
         lv.LV_EVENT_CHILD_DELETED);
     deleting(true, () => rows[2].lvObjDel());
     equal(heard, ["scroll 100 0", "deleted 100 0"]);
+});
+
+// The drop-down's destructor deletes its list, whose DELETE listeners the module calls itself.
+test("a move that a drop-down's list makes as it goes in a clean tells the cleaned object and readjusts its scroll", () => {
+    for (const holder of ["plain", "Textarea"]) {
+        const parent = holder === "Textarea" ? make("Textarea", [0, 0, 300, 300]) : block(WHITE, [0, 0, 300, 300]);
+        const dropdown = make("Dropdown", [0, 0, 100, 40], parent);
+        const moved = block(WHITE, [0, 1200, 10, 600], parent);
+        const list = dropdown.getList();
+        run();
+        parent.scrollToY(10000, lv.LV_ANIM_OFF);
+        const bottom = parent.getScrollTop();
+        const log = [];
+        listen(log, parent, "parent", CHANGED, DELETED);
+        list.addEventCb(() => {
+            moved.setParent(screen);
+            log.push(parent.getScrollTop() === bottom ? "unscrolled" : "scrolled");
+        }, lv.LV_EVENT_DELETE);
+        parent.clean();
+        const expected = ["parent:changed", "parent:deleted", "scrolled"];
+        equal([log, bottom > 0, moved.getParent() === screen], [expected, true, true], holder);
+        parent.lvObjDel();
+        moved.lvObjDel();
+    }
 });
 
 test("a clean inside a listener leaves a parent of content size as it was until the next layout", () => {
