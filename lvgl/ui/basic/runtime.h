@@ -35,6 +35,9 @@ struct Runtime {
     int layouts = 0;               // lv_obj_update_layout calls in progress
     unsigned layoutListeners = 0;  // listener calls since the outermost began
     bool hasPendingWork = false;
+    // LVGL tells the screens of their new size before it forgets the areas that it was to redraw in the old
+    // orientation: a frame drawn meanwhile would leave them out of bounds and wait forever for its flush.
+    bool turning = false;
 };
 
 inline constinit Runtime runtime;

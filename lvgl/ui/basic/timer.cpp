@@ -45,7 +45,8 @@ int lvTimerDel(const Args& args) {
 int step() {
     static bool stepping = false;
     if (!runtime.running) return LV_DISP_DEF_REFR_PERIOD;
-    if (stepping || runtime.interrupted != Interrupted::kNothing || mustNotLayOut()) return 1;
+    if (stepping || runtime.turning || runtime.interrupted != Interrupted::kNothing || mustNotLayOut())
+        return 1;
     stepping = true;
     ++currentStep;
     const uint32_t wait = lv_timer_handler();

@@ -77,7 +77,16 @@ test("the display can be turned, and counts its idle time", () => {
     const { lvDispSetRotation, lvDispTrigActivity, lvDispGetInactiveTime } = ui.NativeDisp;
     lvDispSetRotation(lv.LV_DISP_ROT_NONE);
     equal([screen.getWidth(), screen.getHeight()], [800, 1280]);
+    // A frame that a listener asks for as the screen learns its new size waits: until LVGL has turned, it would
+    // draw what waits to be redrawn below the new bottom edge.
+    const low = make("BasicComponent", [0, 1200, 800, 80]);
+    run();
+    low.lvObjSetStyleBgColor(0xff0000, 0);
+    screen.addEventCb(() => run(), lv.LV_EVENT_SIZE_CHANGED);
     lvDispSetRotation(lv.LV_DISP_ROT_90);
+    run();
+    screen.removeEventCb();
+    low.lvObjDel();
     equal([screen.getWidth(), screen.getHeight()], [1280, 800]);
     lvDispTrigActivity();
     run(90);
