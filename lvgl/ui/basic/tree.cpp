@@ -553,12 +553,15 @@ bool isBeingFreed(const lv_obj_t* object) {
 
 namespace {
 // LVGL goes through the children of what it has told of its deletion, and must not free that from further in,
-// as it would where such an object went into what LVGL began to delete or clean after it.
+// as it would where such an object went into what LVGL began to delete or clean after it. One that is in
+// there already stays as it is.
 bool wouldBeFreedFromInside(const lv_obj_t* object, const lv_obj_t* parent) {
     const auto first =
         std::ranges::find_if(reached, [object](const Told& told) { return isWithin(told.object, object); });
     if (first == reached.end()) return false;
-    const auto holdsParent = [parent](const lv_obj_t* later) { return isWithin(parent, later); };
+    const auto holdsParent = [object, parent](const lv_obj_t* later) {
+        return isWithin(parent, later) && !isWithin(object, later);
+    };
     const auto laterTops = teardowns | std::views::drop(first->teardowns) |
                            std::views::transform([](const Teardown& later) { return later.top->remains(); });
     return std::ranges::any_of(std::ranges::subrange(std::next(first), reached.end()), holdsParent,

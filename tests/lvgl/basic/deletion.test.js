@@ -132,6 +132,22 @@ test("what LVGL goes through as it deletes cannot go into what it deletes or cle
     }
 });
 
+test("what LVGL goes through as it deletes may move within what it cleans further in", () => {
+    for (const inListener of [false, true]) {
+        const box = block(WHITE, [0, 0, 100, 100]);
+        const [first, second] = [0, 1].map(() => block(WHITE, [0, 0, 10, 10], box));
+        const log = [];
+        listen(log, box, "box", [lv.LV_EVENT_CHILD_CREATED, "created"]);
+        let cleaned = false;
+        second.addEventCb(() => cleaned || ((cleaned = true), box.clean()), lv.LV_EVENT_DELETE);
+        first.addEventCb(() => second.setParent(box), lv.LV_EVENT_DELETE);
+        deleting(inListener, () => second.lvObjDel());
+        run();
+        equal([log, box.getChildCnt()], [["box:created"], 0], inListener);
+        box.lvObjDel();
+    }
+});
+
 // Where the clean waits, with a text area among the children, LVGL frees them only once it is off the stack.
 test("a clean goes on until no child is left, and a DELETE listener sees the children go one by one", () => {
     for (const inListener of [false, true, WAITS]) {
