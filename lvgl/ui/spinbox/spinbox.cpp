@@ -12,17 +12,26 @@ const lv_spinbox_t& stateOf(const lv_obj_t* spinbox) {
     return *reinterpret_cast<const lv_spinbox_t*>(spinbox);
 }
 
+// The step of the first digit. LVGL puts the cursor past the last digit for a larger one, and a release there
+// counts the step up for ever where a listener of the layout that it makes sets such a step again.
+int64_t firstDigitStep(const lv_spinbox_t& state) { return lv_pow(10, int8_t(state.digit_count - 1)); }
+
 // A tap on a number without digits would count them for ever.
 void setDigitFormat(lv_obj_t* spinbox, uint8_t digits, uint8_t separatorPosition) {
-    if (digits) lv_spinbox_set_digit_format(spinbox, digits, separatorPosition);
+    if (!digits) return;
+    lv_spinbox_set_digit_format(spinbox, digits, separatorPosition);
+    const int64_t largest = firstDigitStep(stateOf(spinbox));
+    if (stateOf(spinbox).step > largest) lv_spinbox_set_step(spinbox, largest);
 }
 
-// Keeps the old step if the range has no such digit.
+// Keeps the old step if the spinbox or its range has no such digit.
 void moveCursorToStep(lv_obj_t* spinbox, int64_t step) {
     const lv_spinbox_t& state = stateOf(spinbox);
     const int64_t limit = std::max<int64_t>({1, state.range_max, std::abs(int64_t(state.range_min))});
-    lv_spinbox_set_step(spinbox, step <= limit ? step : state.step);
+    lv_spinbox_set_step(spinbox, step <= std::min(limit, firstDigitStep(state)) ? step : state.step);
 }
+
+void setStep(lv_obj_t* spinbox, uint32_t step) { moveCursorToStep(spinbox, step); }
 
 // LVGL's own setter counts from the cursor instead of from the last digit.
 void setCursorPos(lv_obj_t* spinbox, uint8_t position) {
@@ -58,7 +67,7 @@ void addStepButton(lv_obj_t* spinbox, lv_align_t side, lv_coord_t gap, const cha
 
 void demonstrate(lv_obj_t* spinbox) {
     lv_spinbox_set_range(spinbox, -1000, 25000);
-    lv_spinbox_set_digit_format(spinbox, 5, 2);
+    setDigitFormat(spinbox, 5, 2);
     stepPrev(spinbox);
     lv_obj_set_width(spinbox, 100);
     lv_obj_center(spinbox);
@@ -73,7 +82,7 @@ constexpr Method kMethods[] = {
     Spinbox::method<lv_spinbox_set_value>("lvSpinboxSetValue", 1),
     Spinbox::method<lv_spinbox_set_rollover, kTruthy>("lvSpinboxSetRollover", 1),
     Spinbox::method<setDigitFormat>("lvSpinboxSetDigitFormat", 2),
-    Spinbox::method<lv_spinbox_set_step>("lvSpinboxSetStep", 1),
+    Spinbox::method<setStep>("lvSpinboxSetStep", 1),
     Spinbox::method<lv_spinbox_set_range>("lvSpinboxSetRange", 2),
     Spinbox::method<setCursorPos>("lvSpinboxSetCursorPos", 1),
     Spinbox::method<lv_spinbox_set_digit_step_direction>("lvSpinboxSetDigitStepDirection", 1),

@@ -1,4 +1,4 @@
-import { assert, countPixels, drag, equal, lv, make, pixel, run, screen, tap, test, WHITE } from "../ui.js";
+import { assert, countPixels, drag, equal, lv, make, pixel, run, screen, send, tap, test, WHITE } from "../ui.js";
 
 function pixelsOf([left, top, width, height]) {
     run();
@@ -30,6 +30,22 @@ test("the cursor moves to the digit named, if the range has it", () => {
     spinbox.lvSpinboxSetDigitFormat(10, 0);
     spinbox.lvSpinboxSetRange(0, 2 ** 31 - 1);
     equal([stepAfter("SetCursorPos", 8), stepAfter("StepPrev"), stepAfter("StepPrev"), stepAfter("StepNext")], [1e8, 1e9, 1e9, 1e8]);
+});
+
+// LVGL would put the cursor past the last digit. A release there lays the spinbox out as it moves the cursor back,
+// and would count the step up for ever if a listener of that layout set such a step again.
+test("the step stays on a digit that the spinbox shows", () => {
+    const spinbox = make("Spinbox", [0, 0, 200, 44]);
+    const stepAfter = (method, ...values) => (spinbox[`lvSpinbox${method}`](...values), spinbox.lvSpinboxGetStep());
+    spinbox.lvSpinboxSetRange(0, 99999);
+    equal([stepAfter("SetStep", 1e9), stepAfter("SetStep", 1000), stepAfter("SetDigitFormat", 2, 0)], [1, 1000, 10]);
+    spinbox.lvSpinboxSetDigitFormat(5, 0);
+    run();
+    spinbox.lvSpinboxSetStep(1e9);
+    spinbox.lvObjSetWidth(210);
+    spinbox.addEventCb(() => spinbox.lvSpinboxSetStep(1e9), lv.LV_EVENT_SIZE_CHANGED);
+    send(spinbox, lv.LV_EVENT_RELEASED);
+    equal(spinbox.lvSpinboxGetStep(), 10);
 });
 
 test("a tap chooses a digit", () => {
