@@ -464,7 +464,7 @@ void deleteChildrenLater(uint64_t serial, lv_obj_t* object) {
         return !isPart(child) && Node::isLive(child) && !isGoing(child) && !isSpared(child);
     };
     const Node::Ref node = Node::of(object);
-    // Counted from the first: the listeners count and index only the children that they can still reach.
+    // From the first withdrawal on, listeners count and index only the children that they can still reach.
     freeWhenIdle(object, freeDeletedChildren);
     while (node->object()) {
         const auto children = childrenOf(object);
