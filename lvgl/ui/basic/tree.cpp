@@ -16,7 +16,6 @@
 KELV_INTERCEPTS(lv_obj_del);
 KELV_INTERCEPTS(_lv_obj_destruct);
 KELV_INTERCEPTS(lv_obj_set_parent);
-KELV_INTERCEPTS(lv_obj_move_to_index);
 KELV_INTERCEPTS(lv_obj_class_init_obj);
 KELV_INTERCEPTS(lv_obj_update_layout);
 KELV_INTERCEPTS(lv_obj_align_to);
@@ -48,7 +47,6 @@ std::vector<Sent> sendings;
 struct Teardown {
     Node::Ref top;
     bool withTop;
-    Node::Ref anchor;             // what LVGL goes on with once they are freed: the top's parent, or the top
     const lv_obj_t* quietParent;  // whose listeners heard of it already, or hear nothing, as of a clean
     size_t sendings;              // the number of events being sent when it began: the next is one of its own
     const lv_event_t* listened;   // the event whose listeners were running when it began
@@ -75,9 +73,8 @@ std::vector<const lv_obj_t*> destructing;
 
 // LVGL's lv_obj_del of `top`, or its lv_obj_clean where not `withTop`.
 void tearDown(lv_obj_t* top, bool withTop, bool quietly = false) {
-    lv_obj_t* anchor = withTop ? top->parent : top;
-    teardowns.push_back({Node::of(top), withTop, anchor ? Node::of(anchor) : nullptr,
-                         quietly ? top->parent : nullptr, sendings.size(), listenedEvent()});
+    teardowns.push_back(
+        {Node::of(top), withTop, quietly ? top->parent : nullptr, sendings.size(), listenedEvent()});
     withTop ? __real_lv_obj_del(top) : lv_obj_clean(top);
     teardowns.pop_back();
     while (teardowns.empty() && !afterTeardowns->empty()) {
@@ -178,8 +175,8 @@ bool isArranging(lv_event_code_t code) {
 
 // Whether LVGL goes on, once the listeners of the event return, with what a deletion would free, whatever
 // they did: a text area adds the rest of its letters, a widget goes on after its style changed, a drop-down
-// opens or closes its list, a menu shows the new page, and a screen loads.
-bool goesOnAfter(const lv_event_t* event, const auto& wouldGo, bool freesScreen) {
+// opens or closes its list, and a menu shows the new page.
+bool goesOnAfter(const lv_event_t* event, const auto& wouldGo) {
     if (event->deleted || endsCall(event)) return false;  // LVGL knows that its target is gone, or stops
     // A drop-down goes on with its list as it places, sizes and scrolls it on opening.
     const auto* concerned = event->code == LV_EVENT_CHILD_CHANGED && event->param
@@ -198,8 +195,6 @@ bool goesOnAfter(const lv_event_t* event, const auto& wouldGo, bool freesScreen)
         case LV_EVENT_READY:
         case LV_EVENT_CANCEL:
             return targetIs(&lv_dropdown_class) && wouldGo(event->target);
-        case LV_EVENT_SCREEN_UNLOAD_START ... LV_EVENT_SCREEN_UNLOADED:
-            return freesScreen;
         default:
             return false;
     }
@@ -212,20 +207,12 @@ lv_obj_t* guestOf(const lv_obj_t* object) {
 }
 
 // What LVGL has in hand: the objects that it moves, the objects that it builds, whose widgets go on to fill
-// them, the objects that it lays out for a caller, and the drop-downs that it opens; and what the module is
-// withdrawing, while its DELETE listeners run.
+// them, the objects that it lays out for a caller, and the drop-downs that it opens.
 std::vector<const lv_obj_t*> inHand;
 // Those of them that LVGL is building, whose widgets may not have taken them yet.
 std::vector<const lv_obj_t*> building;
 // The objects that methods in progress work on, with the depth of each call.
 std::vector<std::pair<int, const Node*>> workedOn;
-
-// Whether the teardown is telling its anchor that it has lost a child, which lv_obj_del does last of all.
-bool isTellingLastly(const Teardown& teardown) {
-    if (!teardown.withTop || teardown.sendings >= sendings.size()) return false;
-    const Sent& own = sendings[teardown.sendings];
-    return own.code == LV_EVENT_CHILD_DELETED && !own.parameter && own.target == teardown.anchor->remains();
-}
 
 // From the end of its DELETE event, once LVGL has told it, LVGL goes through its children.
 bool isPastItsDelete(const lv_obj_t* object) {
@@ -233,17 +220,10 @@ bool isPastItsDelete(const lv_obj_t* object) {
     return told && !told->telling;
 }
 
-// Whether LVGL would go on with freed memory once the listener returns.
-// Each teardown goes on through the children of the objects that it has told of their deletion, then frees
-// them one by one and tells the anchor. One that it is telling may go, with what holds it: LVGL tells it
-// again and frees it then, and the first telling stops there.
+// Whether a teardown would go on through what is freed now: wherever they are, LVGL goes through the children
+// of the objects that it has told of their deletion. One that it is telling may go, with what holds it: LVGL
+// tells it again and frees it then, and the first telling stops there.
 bool wouldFreeWhatTeardownsUse(const auto& wouldGo) {
-    const auto usedByTeardown = [&](const Teardown& teardown) {
-        return teardown.anchor && wouldGo(teardown.anchor->remains()) && !isTellingLastly(teardown);
-    };
-    if (std::ranges::any_of(teardowns, usedByTeardown) || std::ranges::any_of(destructing, wouldGo))
-        return true;
-    // Wherever they are now, LVGL goes on through the children of those that it has told of their deletion.
     const auto isGoneThrough = [&](const lv_obj_t* told) { return wouldGo(told) && isPastItsDelete(told); };
     return std::ranges::any_of(reached, isGoneThrough, &Told::object);
 }
@@ -294,9 +274,8 @@ bool freeingMustWait(const lv_obj_t* object, bool withTop) {
         if (depth < runtime.depth && wouldGo(node->remains()))
             return true;  // the deleting call's own is no obstacle
     }
-    const bool freesScreen = withTop && isScreen(object);
     for (const lv_event_t* event = listenedEvent(); event; event = event->prev) {
-        if (goesOnAfter(event, wouldGo, freesScreen)) return true;
+        if (goesOnAfter(event, wouldGo)) return true;
     }
     return false;
 }
@@ -395,9 +374,7 @@ bool isGoing(const lv_obj_t* object) {
 
 // Gone for scripts, and out of the layout where LVGL is not in the middle of one, until LVGL frees it.
 void withdraw(lv_obj_t* object) {
-    inHand.push_back(object);
     markDeleted(object);
-    inHand.pop_back();
     if (runtime.interrupted == Interrupted::kNothing) lv_obj_add_flag(object, LV_OBJ_FLAG_HIDDEN);
 }
 
@@ -706,13 +683,6 @@ void __wrap_lv_obj_set_parent(lv_obj_t* object, lv_obj_t* parent) {
     inHand.insert(inHand.end(), {object, openerOf(object)});
     __real_lv_obj_set_parent(object, parent);
     inHand.resize(inHand.size() - 2);
-}
-
-// A drop-down puts its list in front as it opens, and goes on opening.
-void __wrap_lv_obj_move_to_index(lv_obj_t* object, int32_t index) {
-    inHand.push_back(openerOf(object));
-    __real_lv_obj_move_to_index(object, index);
-    inHand.pop_back();
 }
 
 void __wrap_lv_obj_class_init_obj(lv_obj_t* object) {
