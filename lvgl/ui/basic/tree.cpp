@@ -174,15 +174,12 @@ bool isArranging(lv_event_code_t code) {
 }
 
 // Whether LVGL goes on, once the listeners of the event return, with what a deletion would free, whatever
-// they did: a text area adds the rest of its letters, a widget goes on after its style changed, a drop-down
-// opens or closes its list, and a menu shows the new page.
+// they did: a text area adds the rest of its text, a widget goes on after its style changed, and a drop-down
+// opens or closes its list.
 bool goesOnAfter(const lv_event_t* event, const auto& wouldGo) {
     if (event->deleted || endsCall(event)) return false;  // LVGL knows that its target is gone, or stops
     // A drop-down goes on with its list as it places, sizes and scrolls it on opening.
-    const auto* concerned = event->code == LV_EVENT_CHILD_CHANGED && event->param
-                                ? static_cast<const lv_obj_t*>(event->param)
-                                : event->target;
-    if (isArranging(event->code) && wouldGo(openerOf(concerned))) return true;
+    if (isArranging(event->code) && wouldGo(openerOf(event->target))) return true;
     const auto targetIs = [event](const lv_obj_class_t* widget) {
         return lv_obj_has_class(event->target, widget);
     };
@@ -191,7 +188,7 @@ bool goesOnAfter(const lv_event_t* event, const auto& wouldGo) {
         case LV_EVENT_STYLE_CHANGED:  // a widget's own code goes on, as a drop-down opens or closes
             return wouldGo(event->target);
         case LV_EVENT_VALUE_CHANGED:
-            return (targetIs(&lv_textarea_class) || targetIs(&lv_menu_class)) && wouldGo(event->target);
+            return targetIs(&lv_textarea_class) && wouldGo(event->target);
         case LV_EVENT_READY:
         case LV_EVENT_CANCEL:
             return targetIs(&lv_dropdown_class) && wouldGo(event->target);

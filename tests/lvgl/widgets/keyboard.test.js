@@ -41,6 +41,18 @@ test("a text area deleted as a key types into it goes at once, but for a new lin
     }
 });
 
+// LVGL's keyboard goes on writing into the text area after its INSERT listeners.
+test("a text area deleted as it hears of a key's text goes", () => {
+    for (const key of ["a", KEY.enter]) {
+        const box = make("BasicComponent", [0, 0, 600, 300]);
+        const { area, keyboard } = keyboardAndArea(box);
+        area.addEventCb(() => area.lvObjDel(), lv.LV_EVENT_INSERT);
+        type(keyboard, [key]);
+        equal([area.getX(), box.getChildCnt(), keyboard.lvKeyboardGetTextarea()], [undefined, 1, undefined], key);
+        box.lvObjDel();
+    }
+});
+
 test("taps type into the text area", () => {
     const { area, keyboard, text } = keyboardAndArea();
     let ready = 0;

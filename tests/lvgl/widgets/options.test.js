@@ -1,5 +1,5 @@
 import * as std from "std";
-import { assert, countPixels, drag, equal, lv, make, run, tap, test, ui, WHITE } from "../ui.js";
+import { assert, block, countPixels, drag, equal, lv, make, run, tap, test, ui, WHITE } from "../ui.js";
 
 const PRIMARY = 0x2196f3;
 const FRUIT = ["apple", "apple pie", "", "cherry"];
@@ -84,6 +84,19 @@ test("a drop-down opens and chooses by touch, with options that a listener gives
     equal([dropdown.isOpen(), countPixels(PRIMARY, [120, 60, 1, 1])], [true, 1]);
     tap(70, 125);
     equal([dropdown.isOpen(), changes, countPixels(WHITE, [0, 50, 150, 1])], [false, ["three"], 150]);
+});
+
+// LVGL goes on opening the list after the drop-down's READY listeners.
+test("a drop-down deleted as a tap opens it goes with its list", () => {
+    const box = block(WHITE, [0, 0, 300, 300]);
+    const dropdown = make("Dropdown", [0, 0, 150, 40], box);
+    const list = dropdown.getList();
+    dropdown.addEventCb(() => dropdown.lvObjDel(), lv.LV_EVENT_READY);
+    tap(70, 20);
+    run();
+    equal([dropdown.getX(), list.getX(), box.getChildCnt()], [undefined, undefined, 0]);
+    box.lvObjDel();
+    equal(countPixels(WHITE, [0, 0, 300, 300]), 90000);
 });
 
 test("an open list shows the options that replace its own", () => {
