@@ -70,14 +70,15 @@ std::string filtered(lv_obj_t* area, const char* text) {
     return taken;
 }
 
-// As lv_textarea_set_text does before it filters: listeners never hear of the empty text. The cursor goes
-// first: LVGL scrolls to it before it finds its letter again, and a drawing in a listener of that scroll
-// would look for the old letter in the new text.
+// As lv_textarea_set_text does before it filters: listeners never hear of the empty text.
 void clearQuietly(lv_obj_t* area) {
     lv_textarea_clear_selection(area);
-    lv_textarea_set_cursor_pos(area, 0);
     lv_label_set_text(lv_textarea_get_label(area), "");
     if (char* password = fieldsOf(area).pwd_tmp) *password = '\0';
+    {
+        const HalfDone placing;
+        lv_textarea_set_cursor_pos(area, 0);
+    }
     lv_obj_invalidate(area);
 }
 
