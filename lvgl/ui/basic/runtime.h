@@ -5,7 +5,6 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <utility>
 
 #include "script/kept.h"
 
@@ -36,24 +35,12 @@ struct Runtime {
     int layouts = 0;               // lv_obj_update_layout calls in progress
     unsigned layoutListeners = 0;  // listener calls since the outermost began
     bool hasPendingWork = false;
-    bool halfDone = false;  // see HalfDone
+    // LVGL tells the screens of their new size before it forgets the areas that it was to redraw in the old
+    // orientation: a frame drawn meanwhile would leave them out of bounds and wait forever for its flush.
+    bool turning = false;
 };
 
 inline constinit Runtime runtime;
-
-// For the length of an LVGL call whose listeners must not have anything drawn: LVGL tells the screens of
-// their new size before it forgets the areas that it was to redraw in the old orientation, which a frame
-// would leave out of bounds, waiting forever for its flush; and it scrolls to a text area's new cursor before
-// it finds the cursor's letter, which a drawing would look for at its old place.
-class HalfDone {
-public:
-    HalfDone() = default;
-    HalfDone(const HalfDone&) = delete;
-    ~HalfDone() { runtime.halfDone = outer_; }
-
-private:
-    bool outer_ = std::exchange(runtime.halfDone, true);
-};
 
 // Spans a stretch in which LVGL may be on the stack.
 class Scope {

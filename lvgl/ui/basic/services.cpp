@@ -31,8 +31,9 @@ void lvScrLoad(lv_obj_t* screen) {
 }
 
 void lvDispSetRotation(lv_disp_rot_t rotation) {
-    const HalfDone turning;
+    const bool outer = std::exchange(runtime.turning, true);
     lv_disp_set_rotation(lv_disp_get_default(), rotation);
+    runtime.turning = outer;
 }
 double lvDispGetInactiveTime() { return lv_disp_get_inactive_time(nullptr); }
 void lvDispTrigActivity() { lv_disp_trig_activity(nullptr); }

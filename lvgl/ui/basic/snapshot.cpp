@@ -152,7 +152,7 @@ void data_pre_processing(std::span<uint8_t> pixels, int format) {
 }
 
 bool fitsASnapshot(lv_obj_t* object) {
-    if (mustNotLayOut() || runtime.halfDone) return false;
+    if (mustNotLayOut()) return false;
     lv_obj_update_layout(object);
     const int margins = 2 * _lv_obj_get_ext_draw_size(object);
     return isImageSize(lv_obj_get_width(object) + margins, lv_obj_get_height(object) + margins);

@@ -45,7 +45,7 @@ int lvTimerDel(const Args& args) {
 int step() {
     static bool stepping = false;
     if (!runtime.running) return LV_DISP_DEF_REFR_PERIOD;
-    if (stepping || runtime.halfDone || runtime.interrupted != Interrupted::kNothing || mustNotLayOut())
+    if (stepping || runtime.turning || runtime.interrupted != Interrupted::kNothing || mustNotLayOut())
         return 1;
     stepping = true;
     ++currentStep;

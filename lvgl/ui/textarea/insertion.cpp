@@ -13,6 +13,7 @@
 
 KELV_INTERCEPTS(lv_event_send);
 KELV_INTERCEPTS(lv_textarea_add_text);
+KELV_INTERCEPTS(lv_label_set_text);
 
 namespace kelv::ui {
 namespace {
@@ -75,10 +76,7 @@ void clearQuietly(lv_obj_t* area) {
     lv_textarea_clear_selection(area);
     lv_label_set_text(lv_textarea_get_label(area), "");
     if (char* password = fieldsOf(area).pwd_tmp) *password = '\0';
-    {
-        const HalfDone placing;
-        lv_textarea_set_cursor_pos(area, 0);
-    }
+    lv_textarea_set_cursor_pos(area, 0);
     lv_obj_invalidate(area);
 }
 
@@ -164,3 +162,14 @@ lv_res_t __wrap_lv_event_send(lv_obj_t* object, lv_event_code_t code, void* para
 }
 
 void __wrap_lv_textarea_add_text(lv_obj_t* area, const char* text) { kelv::ui::addText(area, text); }
+
+// LVGL finds the letter at a text area's cursor in its new text only once it has scrolled to the cursor: a
+// drawing in a listener of that scroll would read the old letter's place in the new text. The end of the text
+// is a place that any text has.
+void __wrap_lv_label_set_text(lv_obj_t* label, const char* text) {
+    __real_lv_label_set_text(label, text);
+    lv_obj_t* area = label->parent;
+    if (!area || !lv_obj_has_class(area, &lv_textarea_class) || lv_textarea_get_label(area) != label) return;
+    uint32_t& letter = kelv::ui::fieldsOf(area).cursor.txt_byte_pos;
+    letter = std::min<uint32_t>(letter, std::strlen(lv_label_get_text(label)));
+}

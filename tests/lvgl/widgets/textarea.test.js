@@ -154,3 +154,23 @@ test("a cursor at the position that also means the end follows a new text", () =
     run();
     equal(stateOf(area), ["ab", 2]);
 });
+
+// LVGL scrolls to the cursor in a new text before it finds the letter there, which a drawing draws again.
+test("a frame drawn while a new text scrolls to its cursor finds the cursor's letter", () => {
+    const password = { PasswordMode: 1, AcceptedChars: "abcdefghxyz\n" };
+    for (const [settings, fromTop] of [[{}, true], [password, false]]) {
+        const area = make("Textarea", [0, 0, 300, 50]);
+        for (const [name, value] of Object.entries(settings)) area[`lvTextareaSet${name}`](value);
+        area.lvTextareaSetText("ab\ncd\nefgh");
+        tap(150, 25);
+        area.lvTextareaSetCursorPos(0x7fff);
+        if (fromTop) area.scrollToY(0, lv.LV_ANIM_OFF);
+        run(100);
+        let frames = 0;
+        area.addEventCb(() => (run(600), frames++), lv.LV_EVENT_SCROLL_BEGIN);
+        area.lvTextareaSetText("x\ny\nz");
+        run(600);
+        equal([area.lvTextareaGetText(), area.lvTextareaGetCursorPos(), frames > 0], ["x\ny\nz", 5, true], settings);
+        area.lvObjDel();
+    }
+});
