@@ -39,7 +39,6 @@ int awaitingFree = 0;
 struct Sent {
     const lv_obj_t* target;
     lv_event_code_t code;
-    const void* parameter;
 };
 std::vector<Sent> sendings;
 // What LVGL is freeing at this moment: each top object with all below it, or only what is below it. Known by
@@ -544,7 +543,7 @@ bool wouldBeFreedFromInside(const lv_obj_t* object, const lv_obj_t* parent) {
 }
 }  // namespace
 
-Sending::Sending(const lv_obj_t* target, lv_event_code_t code, const void* parameter) {
+Sending::Sending(const lv_obj_t* target, lv_event_code_t code) {
     if (code == LV_EVENT_DELETE && isBeingFreed(target)) {
         if (Told* told = toldOf(target)) {
             told->telling = true;
@@ -552,7 +551,7 @@ Sending::Sending(const lv_obj_t* target, lv_event_code_t code, const void* param
             reached.push_back({target, true, teardowns.size()});
         }
     }
-    sendings.push_back({target, code, parameter});
+    sendings.push_back({target, code});
 }
 
 Sending::~Sending() {

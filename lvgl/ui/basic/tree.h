@@ -27,7 +27,7 @@ bool isBeingFreed(const lv_obj_t* object);
 // For the length of an event that LVGL sends from another file.
 class Sending {
 public:
-    Sending(const lv_obj_t* target, lv_event_code_t code, const void* parameter);
+    Sending(const lv_obj_t* target, lv_event_code_t code);
     Sending(const Sending&) = delete;
     ~Sending();
 };

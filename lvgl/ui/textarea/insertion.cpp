@@ -152,7 +152,7 @@ void setInsertReplace(lv_obj_t*, const char* text) {
 
 lv_res_t __wrap_lv_event_send(lv_obj_t* object, lv_event_code_t code, void* parameter) {
     // The one place where each object in a deletion is reached, and where a layout tells of its changes.
-    const kelv::ui::Sending sending(object, code, parameter);
+    const kelv::ui::Sending sending(object, code);
     // Only a text area sends this event with a parameter.
     if (code != LV_EVENT_INSERT || !parameter) return __real_lv_event_send(object, code, parameter);
     const std::optional<bool> goesAhead = kelv::ui::announceInsertion(object, static_cast<char*>(parameter));
