@@ -216,14 +216,6 @@ bool isPastItsDelete(const lv_obj_t* object) {
     return told && !told->telling;
 }
 
-// Whether a teardown would go on through what is freed now: wherever they are, LVGL goes through the children
-// of the objects that it has told of their deletion. One that it is telling may go, with what holds it: LVGL
-// tells it again and frees it then, and the first telling stops there.
-bool wouldFreeWhatTeardownsUse(const auto& wouldGo) {
-    const auto isGoneThrough = [&](const lv_obj_t* told) { return wouldGo(told) && isPastItsDelete(told); };
-    return std::ranges::any_of(reached, isGoneThrough, &Told::object);
-}
-
 lv_obj_t* widgetOf(const lv_obj_t* guest) {
     return reinterpret_cast<const lv_dropdown_list_t*>(guest)->dropdown;
 }
@@ -264,7 +256,11 @@ bool freeingMustWait(const lv_obj_t* object, bool withTop) {
         return (isWithin(target, object) && (withTop || target != object)) ||
                std::ranges::any_of(guests, isInGuest);
     };
-    if (wouldFreeWhatTeardownsUse(wouldGo)) return true;
+    // Wherever they are, LVGL goes through the children of the objects that it has told of their deletion.
+    // One that it is telling may go, with what holds it: LVGL tells it again and frees it then, and the first
+    // telling stops there.
+    const auto isGoneThrough = [&](const Told& told) { return !told.telling && wouldGo(told.object); };
+    if (std::ranges::any_of(reached, isGoneThrough)) return true;
     if (std::ranges::any_of(inHand, wouldGo)) return true;
     for (const auto& [depth, node] : workedOn) {
         if (depth < runtime.depth && wouldGo(node->remains()))
