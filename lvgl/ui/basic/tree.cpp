@@ -115,6 +115,24 @@ bool isWithinGuest(const lv_obj_t* object) {
     return object && (roleOf(object) == Role::kGuest || isWithinGuest(object->parent));
 }
 
+// A drop-down's list, which lives outside it and goes with it.
+lv_obj_t* guestOf(const lv_obj_t* object) {
+    return object->class_p == &lv_dropdown_class ? reinterpret_cast<const lv_dropdown_t*>(object)->list
+                                                 : nullptr;
+}
+
+lv_obj_t* widgetOf(const lv_obj_t* guest) {
+    return reinterpret_cast<const lv_dropdown_list_t*>(guest)->dropdown;
+}
+
+// The drop-down whose list holds the object, which LVGL lays out while it opens the drop-down.
+const lv_obj_t* openerOf(const lv_obj_t* object) {
+    for (; object; object = object->parent) {
+        if (object->class_p == &lv_dropdownlist_class) return widgetOf(object);
+    }
+    return nullptr;
+}
+
 int depthOf(const lv_obj_t* object) { return object ? 1 + depthOf(object->parent) : 0; }
 
 int heightOf(const lv_obj_t* object) {
@@ -158,8 +176,6 @@ bool endsCall(const lv_event_t* event) {
     });
 }
 
-const lv_obj_t* openerOf(const lv_obj_t* object);
-
 // The events that LVGL sends as it places, sizes or scrolls an object.
 bool isArranging(lv_event_code_t code) {
     switch (code) {
@@ -196,12 +212,6 @@ bool goesOnAfter(const lv_event_t* event, const auto& wouldGo) {
     }
 }
 
-// A drop-down's list, which lives outside it and goes with it.
-lv_obj_t* guestOf(const lv_obj_t* object) {
-    return object->class_p == &lv_dropdown_class ? reinterpret_cast<const lv_dropdown_t*>(object)->list
-                                                 : nullptr;
-}
-
 // What LVGL has in hand: the objects that it moves, the objects that it builds, whose widgets go on to fill
 // them, the objects that it lays out for a caller, and the drop-downs that it opens.
 std::vector<const lv_obj_t*> inHand;
@@ -216,22 +226,10 @@ bool isPastItsDelete(const lv_obj_t* object) {
     return told && !told->telling;
 }
 
-lv_obj_t* widgetOf(const lv_obj_t* guest) {
-    return reinterpret_cast<const lv_dropdown_list_t*>(guest)->dropdown;
-}
-
 // A drop-down whose list LVGL freed first, as it frees both: it can neither open nor run its methods, though
 // a listener may have moved it out of what LVGL frees. One that LVGL is building has none yet.
 bool hasLostGuest(const lv_obj_t* object) {
     return object->class_p == &lv_dropdown_class && !guestOf(object) && !isBeingBuilt(object);
-}
-
-// The drop-down whose list holds the object, which LVGL lays out while it opens the drop-down.
-const lv_obj_t* openerOf(const lv_obj_t* object) {
-    for (; object; object = object->parent) {
-        if (object->class_p == &lv_dropdownlist_class) return widgetOf(object);
-    }
-    return nullptr;
 }
 
 // The lists of the drop-downs below `object` (and of `object` itself, `withTop`) that lie outside `top`: they
