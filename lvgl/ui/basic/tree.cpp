@@ -226,12 +226,6 @@ bool isPastItsDelete(const lv_obj_t* object) {
     return told && !told->telling;
 }
 
-// A drop-down whose list LVGL freed first, as it frees both: it can neither open nor run its methods, though
-// a listener may have moved it out of what LVGL frees. One that LVGL is building has none yet.
-bool hasLostGuest(const lv_obj_t* object) {
-    return object->class_p == &lv_dropdown_class && !guestOf(object) && !isBeingBuilt(object);
-}
-
 // The lists of the drop-downs below `object` (and of `object` itself, `withTop`) that lie outside `top`: they
 // go along with them.
 void collectGuests(const lv_obj_t* object, const lv_obj_t* top, bool withTop,
@@ -560,7 +554,11 @@ EndingWithEvents::EndingWithEvents(lv_event_code_t code) {
 
 EndingWithEvents::~EndingWithEvents() { endings.pop_back(); }
 
-bool isPartlyFreed(const lv_obj_t* object) { return hasLostGuest(object) || isPastItsDelete(object); }
+// A listener may have moved such a drop-down out of what LVGL frees; one that LVGL builds has no list yet.
+bool isPartlyFreed(const lv_obj_t* object) {
+    return isPastItsDelete(object) ||
+           (object->class_p == &lv_dropdown_class && !guestOf(object) && !isBeingBuilt(object));
+}
 
 bool isBeingBuilt(const lv_obj_t* object) { return std::ranges::count(building, object); }
 
