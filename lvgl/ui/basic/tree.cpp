@@ -142,11 +142,12 @@ int heightOf(const lv_obj_t* object) {
 }
 
 // The object and all that dies with it, parents first.
-void collect(lv_obj_t* object, std::vector<Node::Ref>& nodes) {
+std::vector<Node::Ref> collect(lv_obj_t* object, std::vector<Node::Ref> nodes = {}) {
     if (Node::find(object)) nodes.push_back(Node::of(object));
     for (lv_obj_t* child : childrenOf(object)) {
-        if (roleOf(child) != Role::kGuest) collect(child, nodes);
+        if (roleOf(child) != Role::kGuest) nodes = collect(child, std::move(nodes));
     }
+    return nodes;
 }
 
 // The calls in progress that end with the events that they send themselves: where they stand among the
@@ -271,10 +272,8 @@ void withdraw(lv_obj_t* object);
 // Until all have heard: what the listeners make in the object or move into it goes too.
 void announceDeletionWithin(lv_obj_t* object) {
     for (bool told = true; told;) {
-        std::vector<Node::Ref> nodes;
-        collect(Node::of(object)->remains(), nodes);
         told = false;
-        for (const auto& node : nodes) {
+        for (const auto& node : collect(Node::of(object)->remains())) {
             if (!isWithin(node->object(), object) || node->isBeingDeleted()) continue;
             node->announceDeletion();
             told = true;
@@ -284,8 +283,7 @@ void announceDeletionWithin(lv_obj_t* object) {
 
 void markDeleted(lv_obj_t* object) {
     announceDeletionWithin(object);
-    std::vector<Node::Ref> nodes;
-    collect(object, nodes);
+    std::vector<Node::Ref> nodes = collect(object);
     std::erase_if(nodes, [](const Node::Ref& node) { return !node->object(); });
     for (const auto& node : nodes) node->markDeleted();
     for (const auto& node : nodes) {
@@ -368,13 +366,6 @@ void deleteLater(lv_obj_t* object) {
     freeWhenIdle(object, [](lv_obj_t* top) { freeObject(top); });
 }
 
-// What goes with the objects goes first: it may hold one of them.
-void deleteCompanions(lv_obj_t* object) {
-    std::vector<Node::Ref> nodes;
-    collect(object, nodes);
-    for (const auto& node : nodes) node->tellAttachments();
-}
-
 // LVGL tells an object of its deletion again, and frees it then, where a listener further in deletes it while
 // its DELETE is told. Its own DELETE listener would so go on without end.
 bool mayDeleteAgain(const lv_obj_t* object) {
@@ -394,8 +385,9 @@ void remove(lv_obj_t* object) {
     const Node::Ref node = Node::of(object);
     node->setBeingDeleted();
     {
+        // What goes with the objects goes first: it may hold one of them.
         const Working working(node.get());
-        deleteCompanions(object);
+        for (const auto& each : collect(object)) each->tellAttachments();
     }
     if (node->object()) freeObject(node->object());
 }
