@@ -288,8 +288,7 @@ void markDeleted(lv_obj_t* object) {
     for (const auto& node : nodes) node->markDeleted();
     for (const auto& node : nodes) {
         lv_obj_t* guest = node->remains() ? guestOf(node->remains()) : nullptr;
-        if (!guest || !Node::isLive(guest)) continue;
-        withdraw(guest);
+        if (guest && Node::isLive(guest)) withdraw(guest);
     }
     for (const auto& node : nodes) node->tellAttachments();
 }
