@@ -227,14 +227,10 @@ bool isPastItsDelete(const lv_obj_t* object) {
     return told && !told->telling;
 }
 
-// The lists of the drop-downs below `object` (and of `object` itself, `withTop`) that lie outside `top`: they
-// go along with them.
-void collectGuests(const lv_obj_t* object, const lv_obj_t* top, bool withTop,
-                   std::vector<const lv_obj_t*>& guests) {
-    if (const lv_obj_t* list = withTop ? guestOf(object) : nullptr; list && !isWithin(list, top)) {
-        guests.push_back(list);
-    }
-    for (const lv_obj_t* child : childrenOf(object)) collectGuests(child, top, true, guests);
+// The lists of the drop-downs below `object` (and of `object` itself, `withTop`): they go along with them.
+void collectGuests(const lv_obj_t* object, bool withTop, std::vector<const lv_obj_t*>& guests) {
+    if (const lv_obj_t* list = withTop ? guestOf(object) : nullptr) guests.push_back(list);
+    for (const lv_obj_t* child : childrenOf(object)) collectGuests(child, true, guests);
 }
 
 // Whether LVGL, or a method further out, would go on with what is below `object` (and `object` itself,
@@ -243,7 +239,7 @@ void collectGuests(const lv_obj_t* object, const lv_obj_t* top, bool withTop,
 bool freeingMustWait(const lv_obj_t* object, bool withTop) {
     if (runtime.interrupted == Interrupted::kQuestion) return true;
     std::vector<const lv_obj_t*> guests;
-    collectGuests(object, object, withTop, guests);
+    collectGuests(object, withTop, guests);
     const auto wouldGo = [&](const lv_obj_t* target) {
         const auto isInGuest = [target](const lv_obj_t* guest) { return isWithin(target, guest); };
         return (isWithin(target, object) && (withTop || target != object)) ||
