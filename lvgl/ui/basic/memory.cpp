@@ -25,8 +25,7 @@ namespace kelv::ui {
 namespace {
 
 Immortal<std::unordered_set<void*>> held;
-// Objects whose destructor has run, until LVGL frees their blocks; and those among the held blocks.
-Immortal<std::unordered_set<void*>> destructed;
+// The objects among the held blocks.
 Immortal<std::vector<lv_obj_t*>> heldObjects;
 
 // A script called from inside LVGL runs one scope deeper than one called from the top.
@@ -48,9 +47,7 @@ size_t blockSize(void* data) {
 
 void hold(void* data) {
     if (held->empty()) whenIdle(releaseHeldMemory);
-    if (held->insert(data).second && destructed->erase(data)) {
-        heldObjects->push_back(static_cast<lv_obj_t*>(data));
-    }
+    held->insert(data);
 }
 
 // Where LVGL went on using a deleted object, it may have given it children, styles, animations or widget data
@@ -77,7 +74,11 @@ bool isWithinHeldObject(const lv_obj_t* object) {
     return false;
 }
 
-void objectDestructed(lv_obj_t* object) { destructed->insert(object); }
+// LVGL frees the object's block right after its destructor, with nothing in between that could change whether
+// the block is held.
+void objectDestructed(lv_obj_t* object) {
+    if (mustHold()) heldObjects->push_back(object);
+}
 
 bool isBurying() { return burying; }
 
@@ -97,7 +98,6 @@ using namespace kelv::ui;
 void __wrap_lv_mem_free(void* data) {
     if (!data || data == emptyBlock() || held->contains(data)) return;
     if (mustHold()) return hold(data);
-    destructed->erase(data);
     __real_lv_mem_free(data);
 }
 
