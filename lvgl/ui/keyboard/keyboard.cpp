@@ -25,6 +25,13 @@ struct KeyMap {
 Immortal<std::array<Held<KeyMap>, kModeCount>> keyMaps;
 Immortal<std::vector<lv_obj_t*>> keyboards;
 
+// The texts that LVGL was last given for each mode, with their controls.
+struct LvglMap {
+    const char** texts = nullptr;
+    const lv_btnmatrix_ctrl_t* controls = nullptr;
+};
+Immortal<std::array<LvglMap, kModeCount>> lvglMaps;
+
 struct KeyboardState : Attachment {
     ~KeyboardState() override { std::erase(*keyboards, address); }
 
@@ -34,6 +41,11 @@ struct KeyboardState : Attachment {
 
 lv_obj_t* create(lv_obj_t* parent) {
     lv_obj_t* keyboard = keyboards->emplace_back(lv_keyboard_create(parent));
+    // A listener may have given its mode new texts while LVGL built it, before it was among the keyboards.
+    const lv_keyboard_mode_t mode = lv_keyboard_get_mode(keyboard);
+    if (const LvglMap& map = (*lvglMaps)[mode]; map.texts && lv_btnmatrix_get_map(keyboard) != map.texts) {
+        __real_lv_keyboard_set_map(keyboard, mode, map.texts, map.controls);
+    }
     return attachmentOf<KeyboardState>(keyboard).address = keyboard;
 }
 
@@ -101,6 +113,7 @@ constinit const Class NativeKeyboard = widget(13, create, kMethods);
 // LVGL would leave the other keyboards of that mode with the old texts and the new controls.
 void __wrap_lv_keyboard_set_map(lv_obj_t* keyboard, lv_keyboard_mode_t mode, const char* map[],
                                 const lv_btnmatrix_ctrl_t controls[]) {
+    (*kelv::ui::lvglMaps)[mode] = {map, controls};
     __real_lv_keyboard_set_map(keyboard, mode, map, controls);
     for (lv_obj_t* other : std::vector(*kelv::ui::keyboards)) {  // listeners may create more
         if (other != keyboard && lv_keyboard_get_mode(other) == mode) {

@@ -272,3 +272,16 @@ test("a deleted input method takes its keyboard along at once, also from a liste
         screen.clean();
     }
 });
+
+// It gives the lower-case letters a map for good, so it comes last.
+test("a keyboard built while a listener gives its mode a new map shows that map", () => {
+    const LOWER = lv.LV_KEYBOARD_MODE_TEXT_LOWER;
+    const first = make("Keyboard");
+    first.lvKeyboardSetMap(LOWER, ["O", "l", "d", ""], []);
+    const holder = make("BasicComponent");
+    holder.addEventCb(() => first.lvKeyboardSetMap(LOWER, ["N", "e", "w", ""], []), lv.LV_EVENT_CHILD_CREATED);
+    const keyboard = make("Keyboard", [0, 0, 300, 100], holder);
+    run();
+    keyboard.lvObjSetPos(1, 1);
+    equal([0, 1, 2].map((id) => keyboard.lvKeyboardGetBtnText(id)), ["N", "e", "w"]);
+});
