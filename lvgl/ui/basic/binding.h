@@ -35,7 +35,7 @@ enum : unsigned {
 
     kHasThis = 1 << 8,
     kGuardsItself = 1 << 9,  // it keeps what it needs meanwhile itself: it deletes or moves its object
-    kScrolls = 1 << 10,      // it scrolls its object and ends there, so its listeners may delete that at once
+    kScrolls = 1 << 10,      // it ends with the events of its scroll, so their listeners may delete at once
     kOwnParts = 1 << 11,     // a widget's method that sees itself that the parts which it needs are whole
 };
 
@@ -240,6 +240,12 @@ struct NoWork {
     explicit NoWork(Nodes...) {}
 };
 
+// Stands for Working where a method ends with the events of its scroll.
+struct Scrolling : EndingWithEvents {
+    template <class... Nodes>
+    explicit Scrolling(Nodes...) {}
+};
+
 template <unsigned options, class Result, class... Parameters, size_t... index>
 JSValue convertAndCall(Result (*target)(Parameters...), const Call& call, std::index_sequence<index...>) {
     if (options & kChecked &&
@@ -254,7 +260,8 @@ JSValue convertAndCall(Result (*target)(Parameters...), const Call& call, std::i
     // An event sent by a script ends where a listener deletes its target, as in LVGL.
     constexpr bool kCallsListeners = options & kHasThis && !(options & (kGuardsItself | kScrolls)) &&
                                      (std::is_void_v<Result> || options & kCreates);
-    using Guard = std::conditional_t<kCallsListeners, Working, NoWork>;
+    using Guard = std::conditional_t<kCallsListeners, Working,
+                                     std::conditional_t<bool(options & kScrolls), Scrolling, NoWork>>;
     [[maybe_unused]] const Guard working{workedOn(std::get<index>(arguments))...};
     if constexpr (std::is_void_v<Result>) {
         target(std::get<index>(arguments).get()...);

@@ -111,6 +111,11 @@ bool isOnDisplay(const lv_obj_t* object) {
     return isLayer(object) || object == lv_scr_act() || object == lv_disp_get_default()->scr_to_load;
 }
 
+bool isTabviewContent(const lv_obj_t* object) {
+    const lv_obj_t* view = object->parent;
+    return view && view->class_p == &lv_tabview_class && lv_obj_get_child(view, 1) == object;
+}
+
 bool isWithinGuest(const lv_obj_t* object) {
     return object && (roleOf(object) == Role::kGuest || isWithinGuest(object->parent));
 }
@@ -190,8 +195,9 @@ bool isArranging(lv_event_code_t code) {
 }
 
 // Whether LVGL goes on, once the listeners of the event return, with what a deletion would free, whatever
-// they did: a text area adds the rest of its text, a widget goes on after its style changed, and a drop-down
-// opens or closes its list.
+// they did: a text area adds the rest of its text, a widget goes on after its style changed, a drop-down
+// opens or closes its list, a text area that scrolled to its cursor goes on to draw that, and a tab view that
+// scrolled its content to a tab goes on to mark the tab's button.
 bool goesOnAfter(const lv_event_t* event, const auto& wouldGo) {
     if (event->deleted || endsCall(event)) return false;  // LVGL knows that its target is gone, or stops
     // A drop-down goes on with its list as it places, sizes and scrolls it on opening.
@@ -205,6 +211,10 @@ bool goesOnAfter(const lv_event_t* event, const auto& wouldGo) {
             return wouldGo(event->target);
         case LV_EVENT_VALUE_CHANGED:
             return targetIs(&lv_textarea_class) && wouldGo(event->target);
+        // They scroll so from their handlers of other events; a finger and an animation scroll outside any.
+        case LV_EVENT_SCROLL_BEGIN ... LV_EVENT_SCROLL:
+            return event->prev && (targetIs(&lv_textarea_class) || isTabviewContent(event->target)) &&
+                   wouldGo(event->target);
         case LV_EVENT_READY:
         case LV_EVENT_CANCEL:
             return targetIs(&lv_dropdown_class) && wouldGo(event->target);
@@ -484,10 +494,7 @@ bool acceptsChildren(const lv_obj_t* parent) {
     // A guest is deleted by its widget, which must never end up inside it.
     if (isWithinGuest(parent) || std::ranges::count(destructing, parent)) return false;
     // A tab view takes each child of its content for a tab.
-    const lv_obj_t* above = parent->parent;
-    const bool holdsTabs =
-        above && above->class_p == &lv_tabview_class && lv_obj_get_child(above, 1) == parent;
-    return !holdsTabs && depthOf(parent) < kMaxDepth;
+    return !isTabviewContent(parent) && depthOf(parent) < kMaxDepth;
 }
 
 bool isBeingFreed(const lv_obj_t* object) {

@@ -86,6 +86,32 @@ test("a listener cannot get between the parts of a tab view that is being built"
     equal([view.getChildCnt(), view.lvTabviewGetContent().getChildCnt()], [2, 0]);
 });
 
+test("a tab view may be deleted as it scrolls to a tab that a tap or a new size asks for", () => {
+    const { LV_EVENT_SCROLL_BEGIN: BEGIN, LV_EVENT_SCROLL: SCROLL, LV_EVENT_SCROLL_END: END } = lv;
+    const cases = [["tap", BEGIN], ...[BEGIN, SCROLL, END].map((code) => ["size", code])];
+    for (const [name, code] of cases) {
+        const [view] = tabs("One", "Two");
+        if (name === "size") view.lvTabviewSetAct(1, lv.LV_ANIM_OFF), run();
+        const content = view.lvTabviewGetContent();
+        content.addEventCb(() => view.lvObjDel(), code);
+        name === "tap" ? tap(225, 25) : view.lvObjSetWidth(250);
+        run(900);
+        equal([view.lvTabviewGetTabAct(), screen.getChildCnt()], [undefined, 0], `${name} ${code}`);
+    }
+});
+
+test("a listener of a scroll that a script makes from a listener deletes at once, as in LVGL", () => {
+    const [view] = tabs("One", "Two");
+    const heard = [];
+    screen.addEventCb(() => heard.push("deleted"), lv.LV_EVENT_CHILD_DELETED);
+    const content = view.lvTabviewGetContent();
+    content.addEventCb(() => view.lvObjDel(), lv.LV_EVENT_SCROLL_BEGIN);
+    const button = make("Button", [0, 250, 50, 50]);
+    button.addEventCb(() => (content.scrollToX(300, lv.LV_ANIM_ON), heard.push("scrolled")), lv.LV_EVENT_CLICKED);
+    tap(25, 275);
+    equal(heard, ["deleted", "scrolled"]);
+});
+
 test("tiles change by swipes in their directions, and by calls", () => {
     const [view, first] = tiles();
     swipeUp();

@@ -1,5 +1,6 @@
 import * as std from "std";
-import { assert, countPixels, drag, equal, lv, make, run, tap, test, WHITE } from "../ui.js";
+import { assert, countPixels, drag, equal, lv, make, run, screen, tap, test, WHITE } from "../ui.js";
+import { KEY, type } from "./buttons.js";
 
 // For example textarea({ MaxLength: 4, Text: "abc" }).
 function textarea(settings = {}) {
@@ -173,4 +174,21 @@ test("a frame drawn while a new text scrolls to its cursor finds the cursor's le
         equal([area.lvTextareaGetText(), area.lvTextareaGetCursorPos(), frames > 0], ["x\ny\nz", 5, true], settings);
         area.lvObjDel();
     }
+});
+
+test("a text area may be deleted as it scrolls to a cursor that a tap or a key moved", () => {
+    const keyboard = make("Keyboard", [0, 0, 500, 160]);
+    const moves = { tap: () => tap(20, 202), key: () => type(keyboard, [KEY.right]) };
+    for (const [name, move] of Object.entries(moves)) {
+        const area = make("Textarea", [0, 200, 200, 70]);
+        area.lvTextareaSetText("one\ntwo\nthree\nfour\nfive\nsix");
+        if (name === "key") area.lvTextareaSetCursorPos(0), area.scrollToY(1000, lv.LV_ANIM_OFF);
+        keyboard.lvKeyboardSetTextarea(area);
+        run(600);
+        area.addEventCb(() => area.lvObjDel(), lv.LV_EVENT_SCROLL_BEGIN);
+        move();
+        run(600);
+        equal([area.lvTextareaGetText(), screen.getChildCnt()], [undefined, 1], name);
+    }
+    type(keyboard, "a");
 });
