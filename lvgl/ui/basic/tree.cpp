@@ -200,8 +200,8 @@ bool isArranging(lv_event_code_t code) {
 // scrolled its content to a tab goes on to mark the tab's button.
 bool goesOnAfter(const lv_event_t* event, const auto& wouldGo) {
     if (event->deleted || endsCall(event)) return false;  // LVGL knows that its target is gone, or stops
-    // A drop-down goes on with its list as it places, sizes and scrolls it on opening.
-    if (isArranging(event->code) && wouldGo(openerOf(event->target))) return true;
+    // A drop-down goes on with its list as it places, sizes and scrolls it on opening, from inside an event.
+    if (event->prev && isArranging(event->code) && wouldGo(openerOf(event->target))) return true;
     const auto targetIs = [event](const lv_obj_class_t* widget) {
         return lv_obj_has_class(event->target, widget);
     };

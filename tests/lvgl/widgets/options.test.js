@@ -1,5 +1,5 @@
 import * as std from "std";
-import { assert, block, countPixels, drag, equal, lv, make, run, tap, test, ui, WHITE } from "../ui.js";
+import { assert, block, countPixels, drag, equal, lv, make, run, screen, tap, test, ui, WHITE } from "../ui.js";
 
 const PRIMARY = 0x2196f3;
 const FRUIT = ["apple", "apple pie", "", "cherry"];
@@ -97,6 +97,18 @@ test("a drop-down deleted as a tap opens it goes with its list", () => {
     equal([dropdown.getX(), list.getX(), box.getChildCnt()], [undefined, undefined, 0]);
     box.lvObjDel();
     equal(countPixels(WHITE, [0, 0, 300, 300]), 90000);
+});
+
+test("a drop-down deleted as a finger scrolls its list goes at once, as in LVGL", () => {
+    const dropdown = make("Dropdown", [0, 0, 150, 40]);
+    dropdown.setOptions(Array.from({ length: 30 }, (_, index) => `${index}`).join("\n"));
+    dropdown.open();
+    const list = dropdown.getList();
+    const heard = [];
+    screen.addEventCb(() => heard.push("deleted"), lv.LV_EVENT_CHILD_DELETED);
+    list.addEventCb(() => (dropdown.lvObjDel(), heard.push("returned")), lv.LV_EVENT_SCROLL);
+    drag(...[200, 160, 120, 80].map((y) => [70, y]));
+    equal(heard, ["deleted", "deleted", "returned"]);
 });
 
 test("an open list shows the options that replace its own", () => {
