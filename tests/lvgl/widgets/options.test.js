@@ -86,17 +86,47 @@ test("a drop-down opens and chooses by touch, with options that a listener gives
     equal([dropdown.isOpen(), changes, countPixels(WHITE, [0, 50, 150, 1])], [false, ["three"], 150]);
 });
 
-// LVGL goes on opening the list after the drop-down's READY listeners.
+// LVGL goes on opening the list after the listeners of the drop-down's new state, of its READY and of the list's
+// scroll to the chosen option.
 test("a drop-down deleted as a tap opens it goes with its list", () => {
-    const box = block(WHITE, [0, 0, 300, 300]);
-    const dropdown = make("Dropdown", [0, 0, 150, 40], box);
-    const list = dropdown.getList();
-    dropdown.addEventCb(() => dropdown.lvObjDel(), lv.LV_EVENT_READY);
-    tap(70, 20);
-    run();
-    equal([dropdown.getX(), list.getX(), box.getChildCnt()], [undefined, undefined, 0]);
-    box.lvObjDel();
-    equal(countPixels(WHITE, [0, 0, 300, 300]), 90000);
+    for (const [on, code] of [
+        ["dropdown", lv.LV_EVENT_STYLE_CHANGED],
+        ["dropdown", lv.LV_EVENT_READY],
+        ["list", lv.LV_EVENT_SCROLL_BEGIN],
+    ]) {
+        const box = block(WHITE, [0, 0, 300, 300]);
+        const dropdown = make("Dropdown", [0, 0, 150, 40], box);
+        dropdown.setOptions(Array.from({ length: 30 }, (_, index) => `${index}`).join("\n"));
+        dropdown.setSelected(25);
+        dropdown.setStylePadTop(20, lv.LV_STATE_CHECKED);
+        const list = dropdown.getList();
+        let heard = 0;
+        ({ dropdown, list })[on].addEventCb(() => (heard++, dropdown.lvObjDel()), code);
+        tap(70, 20);
+        run();
+        equal([heard, dropdown.getX(), list.getX(), box.getChildCnt()], [1, undefined, undefined, 0], code);
+        box.lvObjDel();
+        equal(countPixels(WHITE, [0, 0, 300, 300]), 90000, code);
+    }
+});
+
+// LVGL puts the list on the screen where the drop-down was made, and frees it with that screen.
+test("a drop-down moved to another screen keeps its list when the first screen goes", () => {
+    for (const where of ["top", "listener"]) {
+        const first = new ui.NativeBasicComponent();
+        const dropdown = make("Dropdown", [0, 0, 150, 40], first);
+        const changes = changesOf(dropdown);
+        dropdown.setOptions("one\ntwo\nthree");
+        dropdown.setParent(screen);
+        if (where === "top") first.lvObjDel();
+        else screen.addEventCb(() => first.lvObjDel(), lv.LV_EVENT_CLICKED), tap(300, 300);
+        tap(70, 20);
+        const shown = [first.getChildCnt(), dropdown.isOpen(), countPixels(PRIMARY, [120, 60, 1, 1])];
+        equal(shown, [undefined, true, 1], where);
+        tap(70, 125);
+        equal(changes, ["three"], where);
+        dropdown.lvObjDel();
+    }
 });
 
 test("a drop-down deleted as a finger scrolls its list goes at once, as in LVGL", () => {
