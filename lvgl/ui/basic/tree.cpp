@@ -237,24 +237,16 @@ bool isPastItsDelete(const lv_obj_t* object) {
     return told && !told->telling;
 }
 
-// The lists of the drop-downs below `object` (and of `object` itself, `withTop`): they go along with them.
-void collectGuests(const lv_obj_t* object, bool withTop, std::vector<const lv_obj_t*>& guests) {
-    if (const lv_obj_t* list = withTop ? guestOf(object) : nullptr) guests.push_back(list);
-    for (const lv_obj_t* child : childrenOf(object)) collectGuests(child, true, guests);
-}
-
 // Whether LVGL, or a method further out, would go on with what is below `object` (and `object` itself,
 // `withTop`) as it was, were that freed now, in a way that its held memory does not make safe: while LVGL
 // draws, while it frees, builds, moves or opens something that would go, and after a few events.
 bool freeingMustWait(const lv_obj_t* object, bool withTop) {
     if (runtime.interrupted == Interrupted::kQuestion) return true;
-    std::vector<const lv_obj_t*> guests;
-    collectGuests(object, withTop, guests);
-    const auto wouldGo = [&](const lv_obj_t* target) {
-        const auto isInGuest = [target](const lv_obj_t* guest) { return isWithin(target, guest); };
-        return (isWithin(target, object) && (withTop || target != object)) ||
-               std::ranges::any_of(guests, isInGuest);
+    const auto goes = [&](const lv_obj_t* target) {
+        return isWithin(target, object) && (withTop || target != object);
     };
+    // What is in a drop-down's list goes with the drop-down.
+    const auto wouldGo = [&](const lv_obj_t* target) { return goes(target) || goes(openerOf(target)); };
     // Wherever they are, LVGL goes through the children of the objects that it has told of their deletion.
     // One that it is telling may go, with what holds it: LVGL tells it again and frees it then, and the first
     // telling stops there.
@@ -661,10 +653,9 @@ void __wrap__lv_obj_destruct(lv_obj_t* object) {
 void __wrap_lv_obj_set_parent(lv_obj_t* object, lv_obj_t* parent) {
     // LVGL going on with what a listener deleted.
     if (isWithinHeldObject(object) || isWithinHeldObject(parent)) return;
-    // A drop-down moves its list as it opens, and goes on opening.
-    inHand.insert(inHand.end(), {object, openerOf(object)});
+    inHand.push_back(object);
     __real_lv_obj_set_parent(object, parent);
-    inHand.resize(inHand.size() - 2);
+    inHand.pop_back();
 }
 
 void __wrap_lv_obj_class_init_obj(lv_obj_t* object) {
@@ -676,14 +667,14 @@ void __wrap_lv_obj_class_init_obj(lv_obj_t* object) {
     if (isWithinHeldObject(object)) Node::of(object)->markDeleted();
 }
 
-// Whoever asks for a layout goes on with the object, and a drop-down lays its list out as it opens.
+// Whoever asks for a layout goes on with the object.
 void __wrap_lv_obj_update_layout(const lv_obj_t* object) {
     if (isFinishingQuietly(object, 0)) return;
     const Scope scope;
     if (!runtime.layouts++) runtime.layoutListeners = 0;
-    inHand.insert(inHand.end(), {object, openerOf(object)});
+    inHand.push_back(object);
     __real_lv_obj_update_layout(object);
-    inHand.resize(inHand.size() - 2);
+    inHand.pop_back();
     --runtime.layouts;
 }
 
