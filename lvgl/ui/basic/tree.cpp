@@ -130,7 +130,7 @@ lv_obj_t* widgetOf(const lv_obj_t* guest) {
     return reinterpret_cast<const lv_dropdown_list_t*>(guest)->dropdown;
 }
 
-// The drop-down whose list holds the object, which LVGL lays out while it opens the drop-down.
+// The drop-down whose list holds the object.
 const lv_obj_t* openerOf(const lv_obj_t* object) {
     for (; object; object = object->parent) {
         if (object->class_p == &lv_dropdownlist_class) return widgetOf(object);
@@ -182,26 +182,12 @@ bool endsCall(const lv_event_t* event) {
     });
 }
 
-// The events that LVGL sends as it places, sizes or scrolls an object.
-bool isArranging(lv_event_code_t code) {
-    switch (code) {
-        case LV_EVENT_SCROLL_BEGIN ... LV_EVENT_SCROLL:
-        case LV_EVENT_SIZE_CHANGED ... LV_EVENT_LAYOUT_CHANGED:
-        case LV_EVENT_CHILD_CHANGED:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Whether LVGL goes on, once the listeners of the event return, with what a deletion would free, whatever
 // they did: a text area adds the rest of its text, a widget goes on after its style changed, a drop-down
 // opens or closes its list, a text area that scrolled to its cursor goes on to draw that, and a tab view that
 // scrolled its content to a tab goes on to mark the tab's button.
 bool goesOnAfter(const lv_event_t* event, const auto& wouldGo) {
     if (event->deleted || endsCall(event)) return false;  // LVGL knows that its target is gone, or stops
-    // A drop-down goes on with its list as it places, sizes and scrolls it on opening, from inside an event.
-    if (event->prev && isArranging(event->code) && wouldGo(openerOf(event->target))) return true;
     const auto targetIs = [event](const lv_obj_class_t* widget) {
         return lv_obj_has_class(event->target, widget);
     };
@@ -213,8 +199,15 @@ bool goesOnAfter(const lv_event_t* event, const auto& wouldGo) {
             return targetIs(&lv_textarea_class) && wouldGo(event->target);
         // They scroll so from their handlers of other events; a finger and an animation scroll outside any.
         case LV_EVENT_SCROLL_BEGIN ... LV_EVENT_SCROLL:
-            return event->prev && (targetIs(&lv_textarea_class) || isTabviewContent(event->target)) &&
-                   wouldGo(event->target);
+            if (event->prev && (targetIs(&lv_textarea_class) || isTabviewContent(event->target)) &&
+                wouldGo(event->target))
+                return true;
+            [[fallthrough]];
+        // A drop-down places, sizes and scrolls its list so as it opens, and goes on with it.
+        case LV_EVENT_SIZE_CHANGED:
+        case LV_EVENT_LAYOUT_CHANGED:
+        case LV_EVENT_CHILD_CHANGED:
+            return event->prev && wouldGo(openerOf(event->target));
         case LV_EVENT_READY:
         case LV_EVENT_CANCEL:
             return targetIs(&lv_dropdown_class) && wouldGo(event->target);
