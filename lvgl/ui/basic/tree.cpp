@@ -216,10 +216,9 @@ bool goesOnAfter(const lv_event_t* event, const auto& wouldGo) {
     }
 }
 
-// What LVGL has in hand: the objects that it moves, the objects that it builds, whose widgets go on to fill
-// them, the objects that it lays out for a caller, and the drop-downs that it opens.
+// What LVGL has in hand: the objects that it moves, and those that it lays out for a caller.
 std::vector<const lv_obj_t*> inHand;
-// Those of them that LVGL is building, whose widgets may not have taken them yet.
+// The objects that LVGL builds, whose widgets go on to fill them, and may not have taken them yet.
 std::vector<const lv_obj_t*> building;
 // The objects that methods in progress work on, with the depth of each call.
 std::vector<std::pair<int, const Node*>> workedOn;
@@ -245,7 +244,7 @@ bool freeingMustWait(const lv_obj_t* object, bool withTop) {
     // telling stops there.
     const auto isGoneThrough = [&](const Told& told) { return !told.telling && wouldGo(told.object); };
     if (std::ranges::any_of(reached, isGoneThrough)) return true;
-    if (std::ranges::any_of(inHand, wouldGo)) return true;
+    if (std::ranges::any_of(inHand, wouldGo) || std::ranges::any_of(building, wouldGo)) return true;
     for (const auto& [depth, node] : workedOn) {
         if (depth < runtime.depth && wouldGo(node->remains()))
             return true;  // the deleting call's own is no obstacle
@@ -652,11 +651,9 @@ void __wrap_lv_obj_set_parent(lv_obj_t* object, lv_obj_t* parent) {
 }
 
 void __wrap_lv_obj_class_init_obj(lv_obj_t* object) {
-    inHand.push_back(object);
     building.push_back(object);
     __real_lv_obj_class_init_obj(object);
     building.pop_back();
-    inHand.pop_back();
     if (isWithinHeldObject(object)) Node::of(object)->markDeleted();
 }
 
