@@ -155,13 +155,11 @@ std::vector<Node::Ref> collect(lv_obj_t* object, std::vector<Node::Ref> nodes = 
     return nodes;
 }
 
-// The calls in progress that end with the events that they send themselves: where they stand among the
-// events being sent, where their own are sent, the event in progress when they began, on which the
-// listeners' chain of their own goes on, and the code of those that end it, or LV_EVENT_ALL for any.
+// The calls in progress that end with the events that they send themselves.
 struct Ending {
-    size_t sendings;
-    const lv_event_t* outerEvent;
-    lv_event_code_t code;
+    size_t sendings;               // where their own events stand among those being sent
+    const lv_event_t* outerEvent;  // the one being listened to when they began, on which their chain goes on
+    lv_event_code_t code;          // of their events that end them, or LV_EVENT_ALL for any
 };
 std::vector<Ending> endings;
 
@@ -175,9 +173,8 @@ bool endsCall(const lv_event_t* event) {
         if (ending.sendings >= sendings.size() || !isSent(sendings[ending.sendings], event)) return false;
         if (ending.code != LV_EVENT_ALL && ending.code != event->code) return false;
         const lv_event_t* outer = event->prev;
-        for (; outer && outer != ending.outerEvent; outer = outer->prev) {
-            if (isSent(sendings[ending.sendings], outer)) return false;
-        }
+        while (outer && outer != ending.outerEvent && !isSent(sendings[ending.sendings], outer))
+            outer = outer->prev;
         return outer == ending.outerEvent;
     });
 }
