@@ -380,12 +380,9 @@ void remove(lv_obj_t* object) {
 
 // Not left until the children are freed, since by then a listener may have refilled and scrolled the object.
 void scrollToStart(const Node::Ref& node) {
-    lv_obj_t* object = node->object();
-    if (object && runtime.interrupted == Interrupted::kNothing) {
-        lv_obj_scroll_to(object, 0, 0, LV_ANIM_OFF);
-    } else if (object) {
-        postpone([node] { scrollToStart(node); });
-    }
+    if (!node->object()) return;
+    if (runtime.interrupted != Interrupted::kNothing) return postpone([node] { scrollToStart(node); });
+    lv_obj_scroll_to(node->object(), 0, 0, LV_ANIM_OFF);
 }
 
 // The children that the script made after `serial`, while the clean waited for its turn. Those that listeners
