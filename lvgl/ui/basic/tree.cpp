@@ -394,20 +394,23 @@ auto madeWhileWaiting(uint64_t serial) {
     };
 }
 
+// The first child that `picks`, looked for afresh each time, as listeners make, move and delete objects; null
+// once there is none, or the object is gone.
+lv_obj_t* nextChild(const Node::Ref& node, const auto& picks) {
+    const auto children = node->object() ? childrenOf(node->object()) : std::span<lv_obj_t*>();
+    const auto next = std::ranges::find_if(children, picks);
+    return next == children.end() ? nullptr : *next;
+}
+
 void deleteChildrenLater(uint64_t serial, lv_obj_t* object) {
     const auto isSpared = madeWhileWaiting(serial);
     const auto goesNow = [&](lv_obj_t* child) {
-        return !isPart(child) && Node::isLive(child) && !isGoing(child) && !isSpared(child);
+        return !isPart(child) && !isGoing(child) && !isSpared(child);
     };
     const Node::Ref node = Node::of(object);
     // From the first withdrawal on, listeners count and index only the children that they can still reach.
     freeWhenIdle(object, freeDeletedChildren);
-    while (node->object()) {
-        const auto children = childrenOf(object);
-        const auto next = std::ranges::find_if(children, goesNow);
-        if (next == children.end()) break;
-        withdraw(*next);
-    }
+    while (lv_obj_t* child = nextChild(node, goesNow)) withdraw(child);
     scrollToStart(node);
 }
 
@@ -425,18 +428,14 @@ void cleanNow(lv_obj_t* object, uint64_t serial) {
     };
     const auto isKept = [&](lv_obj_t* child) { return isOwnPart(child) || isSpared(child); };
     if (std::ranges::none_of(childrenOf(object), isKept)) return tearDown(object, false);
-    // As LVGL, until no child is left, though the listeners make new ones; what goes with a child may take
-    // the object along.
+    // As LVGL, until no child is left: what goes with a child may take the object along.
     const Node::Ref node = Node::of(object);
     const auto isDeletable = [&](lv_obj_t* child) {
         return !isPart(child) && Node::isLive(child) && !isSpared(child);
     };
-    while (node->object()) {
-        const auto children = childrenOf(object);
-        const auto next = std::ranges::find_if(children, isDeletable);
-        if (next == children.end()) break;
-        const Node::Ref child = Node::of(*next);
-        freeObject(*next, true);
+    while (lv_obj_t* next = nextChild(node, isDeletable)) {
+        const Node::Ref child = Node::of(next);
+        freeObject(next, true);
         if (child->object()) break;  // it stays, with an ancestor that goes
     }
     if (node->object()) lv_obj_scroll_to(object, 0, 0, LV_ANIM_OFF);
