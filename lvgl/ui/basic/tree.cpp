@@ -283,6 +283,7 @@ void markDeleted(lv_obj_t* object) {
 // A guest goes with its widget, which deletes it, and cannot do without it. LVGL may free it first, along
 // with the widget. A guest sits right on a screen or a layer, the only place where it can outlive its widget.
 void rehouseGuests(lv_obj_t* object) {
+    const Working working(Node::of(object).get());
     lv_obj_t* shelter = lv_layer_sys();
     if (!shelter) return;  // the display is going, and its system layer went first
     std::vector<lv_obj_t*> orphans;
@@ -317,10 +318,7 @@ void freeDeletedChildren(lv_obj_t* object) {
 
 void freeObject(lv_obj_t* object, bool quietly = false) {
     if (goesWithAncestor(object)) return;
-    {
-        const Working working(Node::of(object).get());
-        rehouseGuests(object);
-    }
+    rehouseGuests(object);
     tearDown(object, true, quietly);
 }
 
