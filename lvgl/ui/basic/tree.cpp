@@ -322,8 +322,7 @@ void freeObject(lv_obj_t* object, bool quietly = false) {
     tearDown(object, true, quietly);
 }
 
-template <class Release>
-void freeWhenIdle(lv_obj_t* object, Release release) {
+void freeWhenIdle(lv_obj_t* object, void (*release)(lv_obj_t*)) {
     ++awaitingFree;
     whenIdle([node = Node::of(object), release] {
         const Interruption interruption(Interrupted::kUpdate);
