@@ -443,6 +443,23 @@ void cleanUpTo(uint64_t serial, lv_obj_t* object) {
     cleanNow(object, serial);
 }
 
+// LVGL goes through the children of what it has told of its deletion, and must not free that from further in,
+// as it would where such an object went into what LVGL began to delete or clean after it. One that is in
+// there already stays as it is.
+bool wouldBeFreedFromInside(const lv_obj_t* object, const lv_obj_t* parent) {
+    const auto first =
+        std::ranges::find_if(reached, [object](const Told& told) { return isWithin(told.object, object); });
+    if (first == reached.end()) return false;
+    const auto holdsParent = [object, parent](const lv_obj_t* later) {
+        return isWithin(parent, later) && !isWithin(object, later);
+    };
+    const auto laterTops = teardowns | std::views::drop(first->teardowns) |
+                           std::views::transform([](const Teardown& later) { return later.top->remains(); });
+    return std::ranges::any_of(std::ranges::subrange(std::next(first), reached.end()), holdsParent,
+                               &Told::object) ||
+           std::ranges::any_of(laterTops, holdsParent);
+}
+
 void moveToIndex(lv_obj_t* object, int32_t index) {
     if (object->parent && !isPart(object)) lv_obj_move_to_index(object, index);
 }
@@ -479,25 +496,6 @@ bool isBeingFreed(const lv_obj_t* object) {
     const auto holds = [object](const lv_obj_t* told) { return isWithin(object, told); };
     return std::ranges::any_of(teardowns, frees) || std::ranges::any_of(reached, holds, &Told::object);
 }
-
-namespace {
-// LVGL goes through the children of what it has told of its deletion, and must not free that from further in,
-// as it would where such an object went into what LVGL began to delete or clean after it. One that is in
-// there already stays as it is.
-bool wouldBeFreedFromInside(const lv_obj_t* object, const lv_obj_t* parent) {
-    const auto first =
-        std::ranges::find_if(reached, [object](const Told& told) { return isWithin(told.object, object); });
-    if (first == reached.end()) return false;
-    const auto holdsParent = [object, parent](const lv_obj_t* later) {
-        return isWithin(parent, later) && !isWithin(object, later);
-    };
-    const auto laterTops = teardowns | std::views::drop(first->teardowns) |
-                           std::views::transform([](const Teardown& later) { return later.top->remains(); });
-    return std::ranges::any_of(std::ranges::subrange(std::next(first), reached.end()), holdsParent,
-                               &Told::object) ||
-           std::ranges::any_of(laterTops, holdsParent);
-}
-}  // namespace
 
 Sending::Sending(const lv_obj_t* target, lv_event_code_t code) {
     if (code == LV_EVENT_DELETE && isBeingFreed(target)) {
