@@ -56,10 +56,7 @@ void hold(void* data) {
 bool burying = false;
 
 void bury(lv_obj_t* object) {
-    while (object->spec_attr && object->spec_attr->child_cnt) {
-        lv_obj_t* child = object->spec_attr->children[object->spec_attr->child_cnt - 1];
-        __real_lv_obj_del(child);
-    }
+    while (lv_obj_get_child_cnt(object)) __real_lv_obj_del(lv_obj_get_child(object, -1));
     __real__lv_obj_destruct(object);
     if (Node* node = Node::find(object)) node->objectFreed();
 }
