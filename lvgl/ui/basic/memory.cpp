@@ -99,9 +99,8 @@ void __wrap_lv_mem_free(void* data) {
 }
 
 void* __wrap_lv_mem_realloc(void* data, size_t size) {
-    if (!data || data == emptyBlock()) return __real_lv_mem_realloc(data, size);
     const bool isHeld = held->contains(data);
-    if (!isHeld && !mustHold()) return __real_lv_mem_realloc(data, size);
+    if (!data || data == emptyBlock() || (!isHeld && !mustHold())) return __real_lv_mem_realloc(data, size);
     if (!isHeld && size && size <= blockSize(data)) return data;
     void* moved = lv_mem_alloc(size);
     if (!moved) return nullptr;
