@@ -413,7 +413,8 @@ void deleteChildrenLater(uint64_t serial, lv_obj_t* object) {
 
 // As LVGL's lv_obj_clean, but for the parts that a widget keeps among its children, and for the children that
 // the script made after `serial`.
-void cleanNow(lv_obj_t* object, uint64_t serial) {
+void cleanUpTo(uint64_t serial, lv_obj_t* object) {
+    if (freeingMustWait(object, false)) return deleteChildrenLater(serial, object);
     const auto isSpared = madeWhileWaiting(serial);
     // A guest goes in LVGL's order where its widget goes too, or is being deleted already while the guest is
     // not yet.
@@ -436,11 +437,6 @@ void cleanNow(lv_obj_t* object, uint64_t serial) {
         if (child->object()) break;  // it stays, with an ancestor that goes
     }
     if (node->object()) lv_obj_scroll_to(object, 0, 0, LV_ANIM_OFF);
-}
-
-void cleanUpTo(uint64_t serial, lv_obj_t* object) {
-    if (freeingMustWait(object, false)) return deleteChildrenLater(serial, object);
-    cleanNow(object, serial);
 }
 
 // LVGL goes through the children of what it has told of its deletion, and must not free that from further in,
