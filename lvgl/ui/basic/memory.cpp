@@ -64,11 +64,8 @@ void bury(lv_obj_t* object) {
 }  // namespace
 
 bool isWithinHeldObject(const lv_obj_t* object) {
-    if (held->empty()) return false;
-    for (; object; object = object->parent) {
-        if (held->contains(const_cast<lv_obj_t*>(object))) return true;
-    }
-    return false;
+    return !held->empty() && object &&
+           (held->contains(const_cast<lv_obj_t*>(object)) || isWithinHeldObject(object->parent));
 }
 
 // LVGL frees the object's block right after its destructor, with nothing in between that could change whether
