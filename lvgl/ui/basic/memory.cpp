@@ -91,8 +91,7 @@ using namespace kelv::ui;
 // a script deleted: it stays held until its release.
 void __wrap_lv_mem_free(void* data) {
     if (!data || data == emptyBlock() || held->contains(data)) return;
-    if (mustHold()) return hold(data);
-    __real_lv_mem_free(data);
+    mustHold() ? hold(data) : __real_lv_mem_free(data);
 }
 
 void* __wrap_lv_mem_realloc(void* data, size_t size) {
