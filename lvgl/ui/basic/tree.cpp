@@ -391,8 +391,7 @@ auto madeWhileWaiting(uint64_t serial) {
     };
 }
 
-// The first child that `picks`, looked for afresh each time, as listeners make, move and delete objects; null
-// once there is none, or the object is gone.
+// The first child that `picks`, afresh after what listeners did; null once there is none or the object went.
 lv_obj_t* nextChild(const Node::Ref& node, const auto& picks) {
     const auto children = node->object() ? childrenOf(node->object()) : std::span<lv_obj_t*>();
     const auto next = std::ranges::find_if(children, picks);
