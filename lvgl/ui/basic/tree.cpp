@@ -450,8 +450,7 @@ bool wouldBeFreedFromInside(const lv_obj_t* object, const lv_obj_t* parent) {
     };
     const auto laterTops = teardowns | std::views::drop(first->teardowns) |
                            std::views::transform([](const Teardown& later) { return later.top->remains(); });
-    return std::ranges::any_of(std::ranges::subrange(std::next(first), reached.end()), holdsParent,
-                               &Told::object) ||
+    return std::ranges::any_of(std::span(std::next(first), reached.end()), holdsParent, &Told::object) ||
            std::ranges::any_of(laterTops, holdsParent);
 }
 
