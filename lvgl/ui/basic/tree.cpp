@@ -7,8 +7,6 @@
 #include <functional>
 #include <ranges>
 #include <span>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "lvgl/ui/basic/intercept.h"
 #include "lvgl/ui/basic/memory.h"
