@@ -452,10 +452,6 @@ bool wouldBeFreedFromInside(const lv_obj_t* object, const lv_obj_t* parent) {
            std::ranges::any_of(laterTops, holdsParent);
 }
 
-void moveToIndex(lv_obj_t* object, int32_t index) {
-    if (object->parent && !isPart(object)) lv_obj_move_to_index(object, index);
-}
-
 }  // namespace
 
 lv_obj_t* withRole(Role role, lv_obj_t* object) {
@@ -569,15 +565,17 @@ bool moveToParent(lv_obj_t* object, lv_obj_t* parent) {
     return true;
 }
 
-void moveToFront(lv_obj_t* object) { moveToIndex(object, -1); }
+void moveToFront(lv_obj_t* object) {
+    if (object->parent && !isPart(object)) lv_obj_move_to_index(object, -1);
+}
 
 void moveToBack(lv_obj_t* object) {
-    if (!object->parent) return;
+    if (!object->parent || isPart(object)) return;
     const auto siblings = childrenOf(object->parent);
     const auto keepsItsPlace = [](const lv_obj_t* sibling) {
         return isPart(sibling) && roleOf(sibling) != Role::kGuest;
     };
-    moveToIndex(object, std::ranges::find_if_not(siblings, keepsItsPlace) - siblings.begin());
+    lv_obj_move_to_index(object, std::ranges::find_if_not(siblings, keepsItsPlace) - siblings.begin());
 }
 
 uint32_t childCount(const lv_obj_t* object) {
