@@ -380,15 +380,6 @@ void scrollToStart(const Node::Ref& node) {
     lv_obj_scroll_to(node->object(), 0, 0, LV_ANIM_OFF);
 }
 
-// The children that the script made after `serial`, while the clean waited for its turn. Those that listeners
-// make once it has begun go too.
-auto madeWhileWaiting(uint64_t serial) {
-    return [serial, begun = Node::lastSerial](lv_obj_t* child) {
-        const uint64_t made = Node::of(child)->serial;
-        return made > serial && made <= begun;
-    };
-}
-
 // The first child that `picks`, afresh after what listeners did; null once there is none or the object went.
 lv_obj_t* nextChild(const Node::Ref& node, const auto& picks) {
     const auto children = node->object() ? childrenOf(node->object()) : std::span<lv_obj_t*>();
@@ -396,8 +387,7 @@ lv_obj_t* nextChild(const Node::Ref& node, const auto& picks) {
     return next == children.end() ? nullptr : *next;
 }
 
-void deleteChildrenLater(uint64_t serial, lv_obj_t* object) {
-    const auto isSpared = madeWhileWaiting(serial);
+void deleteChildrenLater(lv_obj_t* object, const auto& isSpared) {
     const auto goesNow = [&](lv_obj_t* child) {
         return !isPart(child) && !isGoing(child) && !isSpared(child);
     };
@@ -411,8 +401,12 @@ void deleteChildrenLater(uint64_t serial, lv_obj_t* object) {
 // As LVGL's lv_obj_clean, but for the parts that a widget keeps among its children, and for the children that
 // the script made after `serial`.
 void cleanUpTo(uint64_t serial, lv_obj_t* object) {
-    if (freeingMustWait(object, false)) return deleteChildrenLater(serial, object);
-    const auto isSpared = madeWhileWaiting(serial);
+    // What listeners make once the clean has begun goes too.
+    const auto isSpared = [serial, begun = Node::lastSerial](lv_obj_t* child) {
+        const uint64_t made = Node::of(child)->serial;
+        return made > serial && made <= begun;
+    };
+    if (freeingMustWait(object, false)) return deleteChildrenLater(object, isSpared);
     // A guest goes in LVGL's order where its widget goes too, or is being deleted already while the guest is
     // not yet.
     const auto isOwnPart = [object](const lv_obj_t* child) {
