@@ -250,12 +250,12 @@ bool freeingMustWait(const lv_obj_t* object, bool withTop) {
     return false;
 }
 
-// Listeners may move and create objects, so the tree is walked afresh after them. What dies with these
-// objects goes for scripts along with them, though it may be freed later.
 void withdraw(lv_obj_t* object);
 
-// Until all have heard: what the listeners make in the object or move into it goes too.
-void announceDeletionWithin(lv_obj_t* object) {
+// Listeners may make objects in it or move them in, which go too, so the tree is walked afresh after them
+// until all have heard. What dies with the objects goes for scripts along with them, though it may be freed
+// later.
+void markDeleted(lv_obj_t* object) {
     for (bool told = true; told;) {
         told = false;
         for (const auto& node : collect(Node::of(object)->remains())) {
@@ -264,10 +264,6 @@ void announceDeletionWithin(lv_obj_t* object) {
             told = true;
         }
     }
-}
-
-void markDeleted(lv_obj_t* object) {
-    announceDeletionWithin(object);
     std::vector<Node::Ref> nodes = collect(object);
     std::erase_if(nodes, [](const Node::Ref& node) { return !node->object(); });
     for (const auto& node : nodes) node->markDeleted();
