@@ -56,7 +56,10 @@ void hold(void* data) {
 bool burying = false;
 
 void bury(lv_obj_t* object) {
-    while (lv_obj_get_child_cnt(object)) __real_lv_obj_del(lv_obj_get_child(object, -1));
+    // Read by hand: LVGL's accessors may check that an object is alive, which this one is not for LVGL.
+    while (object->spec_attr && object->spec_attr->child_cnt) {
+        __real_lv_obj_del(object->spec_attr->children[object->spec_attr->child_cnt - 1]);
+    }
     __real__lv_obj_destruct(object);
     if (Node* node = Node::find(object)) node->objectFreed();
 }

@@ -198,7 +198,7 @@ bool goesOnAfter(const lv_event_t* event, const auto& wouldGo) {
                 wouldGo(event->target))
                 return true;
             [[fallthrough]];
-        // A drop-down places, sizes and scrolls its list so as it opens, and goes on with it.
+        // Inside an event, a drop-down places, sizes and scrolls its list as it opens, and goes on with it.
         case LV_EVENT_SIZE_CHANGED:
         case LV_EVENT_LAYOUT_CHANGED:
         case LV_EVENT_CHILD_CHANGED:
