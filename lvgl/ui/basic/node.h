@@ -16,8 +16,6 @@ enum class Role {
     kUnknown,  // LVGL made it: a part if it is inside a widget that keeps pointers to its children
     kFree,
     kAnchored,  // it may be deleted, but stays in its widget until then
-    kPart,      // its widget cannot do without it
-    kGuest,     // a part that sits outside its widget, which deletes it; it outlives the parent that it has
 };
 
 // Anything that has to live as long as an LVGL object. It is destroyed right after the object and all below

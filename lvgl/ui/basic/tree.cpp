@@ -96,10 +96,11 @@ std::span<lv_obj_t*> childrenOf(const lv_obj_t* object) {
     return {object->spec_attr->children, object->spec_attr->child_cnt};
 }
 
-Role roleOf(const lv_obj_t* object) {
-    if (object->class_p == &lv_dropdownlist_class) return Role::kGuest;
-    return Node::find(object) ? Node::find(object)->role : Role::kUnknown;
-}
+Role roleOf(const lv_obj_t* object) { return Node::find(object) ? Node::find(object)->role : Role::kUnknown; }
+
+// A drop-down's list, a part that sits outside its widget, which deletes it: it outlives the parent that it
+// has.
+bool isGuest(const lv_obj_t* object) { return object->class_p == &lv_dropdownlist_class; }
 
 bool isComposite(const lv_obj_t* object) { return std::ranges::count(kComposites, object->class_p); }
 
@@ -114,11 +115,7 @@ bool isTabviewContent(const lv_obj_t* object) {
     return view && view->class_p == &lv_tabview_class && lv_obj_get_child(view, 1) == object;
 }
 
-bool isWithinGuest(const lv_obj_t* object) {
-    return object && (roleOf(object) == Role::kGuest || isWithinGuest(object->parent));
-}
-
-// A drop-down's list, which lives outside it and goes with it.
+// A drop-down's list.
 lv_obj_t* guestOf(const lv_obj_t* object) {
     return object->class_p == &lv_dropdown_class ? reinterpret_cast<const lv_dropdown_t*>(object)->list
                                                  : nullptr;
@@ -128,12 +125,16 @@ lv_obj_t* widgetOf(const lv_obj_t* guest) {
     return reinterpret_cast<const lv_dropdown_list_t*>(guest)->dropdown;
 }
 
+// The drop-down list that holds the object, or is it.
+const lv_obj_t* listHolding(const lv_obj_t* object) {
+    while (object && !isGuest(object)) object = object->parent;
+    return object;
+}
+
 // The drop-down whose list holds the object.
 const lv_obj_t* openerOf(const lv_obj_t* object) {
-    for (; object; object = object->parent) {
-        if (object->class_p == &lv_dropdownlist_class) return widgetOf(object);
-    }
-    return nullptr;
+    const lv_obj_t* list = listHolding(object);
+    return list ? widgetOf(list) : nullptr;
 }
 
 int depthOf(const lv_obj_t* object) { return object ? 1 + depthOf(object->parent) : 0; }
@@ -148,7 +149,7 @@ int heightOf(const lv_obj_t* object) {
 std::vector<Node::Ref> collect(lv_obj_t* object, std::vector<Node::Ref> nodes = {}) {
     if (Node::find(object)) nodes.push_back(Node::of(object));
     for (lv_obj_t* child : childrenOf(object)) {
-        if (roleOf(child) != Role::kGuest) nodes = collect(child, std::move(nodes));
+        if (!isGuest(child)) nodes = collect(child, std::move(nodes));
     }
     return nodes;
 }
@@ -282,7 +283,7 @@ void rehouseGuests(lv_obj_t* object) {
     if (!shelter) return;  // the display is going, and its system layer went first
     std::vector<lv_obj_t*> orphans;
     for (lv_obj_t* child : childrenOf(object)) {
-        if (roleOf(child) == Role::kGuest && !isWithin(widgetOf(child), object)) orphans.push_back(child);
+        if (isGuest(child) && !isWithin(widgetOf(child), object)) orphans.push_back(child);
     }
     for (lv_obj_t* guest : orphans) {
         lv_obj_add_flag(guest, LV_OBJ_FLAG_HIDDEN);
@@ -302,7 +303,7 @@ void freeDeletedChildren(lv_obj_t* object) {
     if (!Node::isLive(object) || goesWithAncestor(object)) return;
     std::vector<Node::Ref> deleted;
     for (lv_obj_t* child : childrenOf(object)) {
-        if (!Node::isLive(child) && roleOf(child) != Role::kGuest) deleted.push_back(Node::of(child));
+        if (!Node::isLive(child) && !isGuest(child)) deleted.push_back(Node::of(child));
     }
     if (deleted.size() == lv_obj_get_child_cnt(object)) return tearDown(object, false);
     for (const auto& node : deleted) {
@@ -407,7 +408,7 @@ void cleanUpTo(uint64_t serial, lv_obj_t* object) {
     // not yet.
     const auto isOwnPart = [object](const lv_obj_t* child) {
         if (!isPart(child)) return false;
-        if (roleOf(child) != Role::kGuest || widgetOf(child) == object) return true;
+        if (!isGuest(child) || widgetOf(child) == object) return true;
         const bool goesWithWidget = isBeingFreed(widgetOf(child)) && !isBeingFreed(child) && !isGoing(child);
         return !(isWithin(widgetOf(child), object) || goesWithWidget);
     };
@@ -450,9 +451,8 @@ lv_obj_t* withRole(Role role, lv_obj_t* object) {
 }
 
 bool isPart(const lv_obj_t* object) {
-    if (const Role role = roleOf(object); role != Role::kUnknown) {
-        return role == Role::kPart || role == Role::kGuest;
-    }
+    if (isGuest(object)) return true;
+    if (roleOf(object) != Role::kUnknown) return false;
     const lv_obj_t* parent = object->parent;
     return parent && (isComposite(parent) || isPart(parent));
 }
@@ -461,7 +461,7 @@ bool acceptsChildren(const lv_obj_t* parent) {
     // A listener can meet a widget that is still being built, and has no role yet.
     if (isComposite(parent) && roleOf(parent) == Role::kUnknown) return false;
     // A guest is deleted by its widget, which must never end up inside it.
-    if (isWithinGuest(parent) || std::ranges::count(destructing, parent)) return false;
+    if (listHolding(parent) || std::ranges::count(destructing, parent)) return false;
     // A tab view takes each child of its content for a tab.
     return !isTabviewContent(parent) && depthOf(parent) < kMaxDepth;
 }
@@ -562,9 +562,7 @@ void moveToFront(lv_obj_t* object) {
 void moveToBack(lv_obj_t* object) {
     if (!object->parent || isPart(object)) return;
     const auto siblings = childrenOf(object->parent);
-    const auto keepsItsPlace = [](const lv_obj_t* sibling) {
-        return isPart(sibling) && roleOf(sibling) != Role::kGuest;
-    };
+    const auto keepsItsPlace = [](const lv_obj_t* sibling) { return isPart(sibling) && !isGuest(sibling); };
     lv_obj_move_to_index(object, std::ranges::find_if_not(siblings, keepsItsPlace) - siblings.begin());
 }
 
