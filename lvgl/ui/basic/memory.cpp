@@ -45,6 +45,9 @@ size_t blockSize(void* data) {
 #endif
 }
 
+// Nearly always nothing is held, and the set would still hash the address.
+bool isHeld(void* data) { return !held->empty() && held->contains(data); }
+
 void hold(void* data) {
     if (held->empty()) whenIdle(releaseHeldMemory);
     held->insert(data);
@@ -93,14 +96,14 @@ using namespace kelv::ui;
 // A held block is freed already for LVGL, which may still free or resize it again where it goes on using what
 // a script deleted: it stays held until its release.
 void __wrap_lv_mem_free(void* data) {
-    if (!data || data == emptyBlock() || held->contains(data)) return;
+    if (!data || data == emptyBlock() || isHeld(data)) return;
     mustHold() ? hold(data) : __real_lv_mem_free(data);
 }
 
 void* __wrap_lv_mem_realloc(void* data, size_t size) {
-    const bool isHeld = held->contains(data);
-    if (!data || data == emptyBlock() || (!isHeld && !mustHold())) return __real_lv_mem_realloc(data, size);
-    if (!isHeld && size && size <= blockSize(data)) return data;
+    const bool wasHeld = isHeld(data);
+    if (!data || data == emptyBlock() || (!wasHeld && !mustHold())) return __real_lv_mem_realloc(data, size);
+    if (!wasHeld && size && size <= blockSize(data)) return data;
     void* moved = lv_mem_alloc(size);
     if (!moved) return nullptr;
     std::memcpy(moved, data, std::min(size, blockSize(data)));
