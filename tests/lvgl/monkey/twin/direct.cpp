@@ -138,7 +138,8 @@ std::vector<std::pair<int, const lv_obj_t*>> deletedPages;
 std::set<int> dyingMenus;
 
 // LVGL also keeps a deleted page in the menu's history, which the module forgets, and counts it as it shows a
-// page: it may then show a back button that leads nowhere else. Known by the entry and what it held.
+// page, just before it tells the menu: it may then show a back button that leads nowhere else. Known by the
+// entry and what it held.
 struct Step {
     int menuTag;
     const void* entry;
@@ -166,7 +167,10 @@ void noteDeleted(lv_event_t* event) {
     });
 }
 
-void checkHistory(lv_obj_t* menu) {
+// A program that sends the menu this event itself is taken for LVGL showing a page.
+void checkHistory(lv_event_t* event) {
+    lv_obj_t* menu = lv_event_get_target(event);
+    if (menu != lv_event_get_current_target(event)) return;
     forEachStep(menu, [](const Step& step) {
         if (!std::ranges::count(deadSteps, step)) return;
         std::fprintf(stderr, "ERROR: twin-direct: o%d counts a deleted page\n", makings[step.menuTag].id);
@@ -338,6 +342,11 @@ void make(const Args& args) {
     if (const cJSON* area = field(described, "textarea"); area && alive(area->valueint)) {
         lv_keyboard_set_textarea(object, objectOf(area->valueint));
     }
+    // Ahead of the program's listeners, which may delete a page once LVGL has counted the history.
+    if (kind == "menu") {
+        lv_obj_add_event_cb(object, checkHistory,
+                            lv_event_code_t(LV_EVENT_VALUE_CHANGED | LV_EVENT_PREPROCESS), nullptr);
+    }
     adopt(id, object);
     if (kind == "page" || kind == "menu") {
         const auto menuTag = reinterpret_cast<void*>(intptr_t(latest[kind == "page" ? parent : id]));
@@ -431,18 +440,9 @@ const std::map<std::string, Verb> kVerbs = {
       }}},
     {"open", {{0}, [](const Args& args) { lv_dropdown_open(object(args, 0)); }}},
     {"close", {{0}, [](const Args& args) { lv_dropdown_close(object(args, 0)); }}},
-    {"page",
-     {{0, 1},
-      [](const Args& args) {
-          checkHistory(object(args, 0));
-          lv_menu_set_page(object(args, 0), object(args, 1));
-      }}},
+    {"page", {{0, 1}, [](const Args& args) { lv_menu_set_page(object(args, 0), object(args, 1)); }}},
     {"sidebar",
-     {{0, 1},
-      [](const Args& args) {
-          checkHistory(object(args, 0));
-          lv_menu_set_sidebar_page(object(args, 0), object(args, 1));
-      }}},
+     {{0, 1}, [](const Args& args) { lv_menu_set_sidebar_page(object(args, 0), object(args, 1)); }}},
     {"timer", {{}, [](const Args& args) { startTimer(args.number(0), args.number(1), args.item(2)); }}},
     {"anim", {{}, [](const Args& args) { startAnim(args.number(0), args.item(1)); }}},
 };
