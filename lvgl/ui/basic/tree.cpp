@@ -104,6 +104,14 @@ bool isGuest(const lv_obj_t* object) { return object->class_p == &lv_dropdownlis
 
 bool isComposite(const lv_obj_t* object) { return std::ranges::count(kComposites, object->class_p); }
 
+// Whether the widget that it belongs to needs it where it is.
+bool isPart(const lv_obj_t* object) {
+    if (isGuest(object)) return true;
+    if (roleOf(object) != Role::kUnknown) return false;
+    const lv_obj_t* parent = object->parent;
+    return parent && (isComposite(parent) || isPart(parent));
+}
+
 bool isLayer(const lv_obj_t* object) { return object == lv_layer_top() || object == lv_layer_sys(); }
 
 bool isOnDisplay(const lv_obj_t* object) {
@@ -448,13 +456,6 @@ bool wouldBeFreedFromInside(const lv_obj_t* object, const lv_obj_t* parent) {
 lv_obj_t* withRole(Role role, lv_obj_t* object) {
     if (object) Node::of(object)->role = role;
     return object;
-}
-
-bool isPart(const lv_obj_t* object) {
-    if (isGuest(object)) return true;
-    if (roleOf(object) != Role::kUnknown) return false;
-    const lv_obj_t* parent = object->parent;
-    return parent && (isComposite(parent) || isPart(parent));
 }
 
 bool acceptsChildren(const lv_obj_t* parent) {

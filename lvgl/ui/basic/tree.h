@@ -14,9 +14,6 @@ namespace kelv::ui {
 // whether scripts may delete it.
 lv_obj_t* withRole(Role role, lv_obj_t* object);
 
-// Whether the widget that it belongs to needs it where it is.
-bool isPart(const lv_obj_t* object);
-
 // Whether scripts may put an object of their own into `parent`.
 bool acceptsChildren(const lv_obj_t* parent);
 
