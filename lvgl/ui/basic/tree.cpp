@@ -227,12 +227,6 @@ std::vector<const lv_obj_t*> building;
 // The objects that methods in progress work on, with the depth of each call.
 std::vector<std::pair<int, const Node*>> workedOn;
 
-// From the end of its DELETE event, once LVGL has told it, LVGL goes through its children.
-bool isPastItsDelete(const lv_obj_t* object) {
-    const Told* told = toldOf(object);
-    return told && !told->telling;
-}
-
 // Whether LVGL, or a method further out, would go on with what is below `object` (and `object` itself,
 // `withTop`) as it was, were that freed now, in a way that its held memory does not make safe: while LVGL
 // draws, while it frees, builds, moves or opens something that would go, and after a few events.
@@ -356,7 +350,8 @@ void deleteLater(lv_obj_t* object) {
 // its DELETE is told. Its own DELETE listener would so go on without end.
 bool mayDeleteAgain(const lv_obj_t* object) {
     const lv_event_t* innermost = listenedEvent();
-    if (!innermost || !toldOf(object) || isPastItsDelete(object)) return false;
+    const Told* told = toldOf(object);
+    if (!innermost || !told || !told->telling) return false;
     return innermost->code != LV_EVENT_DELETE || innermost->target != object;
 }
 
@@ -501,7 +496,8 @@ EndingWithEvents::~EndingWithEvents() { endings.pop_back(); }
 
 // A listener may have moved such a drop-down out of what LVGL frees; one that LVGL builds has no list yet.
 bool isPartlyFreed(const lv_obj_t* object) {
-    return isPastItsDelete(object) ||
+    const Told* told = toldOf(object);
+    return (told && !told->telling) ||
            (object->class_p == &lv_dropdown_class && !guestOf(object) && !isBeingBuilt(object));
 }
 
