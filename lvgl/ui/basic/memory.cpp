@@ -1,7 +1,6 @@
 #include "lvgl/ui/basic/memory.h"
 
 #include <kelv/owners.h>
-#include <lvgl.h>
 #include <malloc.h>
 
 #include <algorithm>
