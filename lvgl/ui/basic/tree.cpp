@@ -98,8 +98,7 @@ std::span<lv_obj_t*> childrenOf(const lv_obj_t* object) {
 
 Role roleOf(const lv_obj_t* object) { return Node::find(object) ? Node::find(object)->role : Role::kUnknown; }
 
-// A drop-down's list, a part that sits outside its widget, which deletes it: it outlives the parent that it
-// has.
+// A drop-down's list, a part outside its widget, which deletes it: it outlives the parent that it has.
 bool isGuest(const lv_obj_t* object) { return object->class_p == &lv_dropdownlist_class; }
 
 bool isComposite(const lv_obj_t* object) { return std::ranges::count(kComposites, object->class_p); }
@@ -256,8 +255,7 @@ bool freeingMustWait(const lv_obj_t* object, bool withTop) {
 void withdraw(lv_obj_t* object);
 
 // Listeners may make objects in it or move them in, which go too, so the tree is walked afresh after them
-// until all have heard. What dies with the objects goes for scripts along with them, though it may be freed
-// later.
+// until all have heard. What dies with the objects goes for scripts with them, though it may be freed later.
 void markDeleted(lv_obj_t* object) {
     for (bool told = true; told;) {
         told = false;
@@ -398,8 +396,7 @@ void deleteChildrenLater(lv_obj_t* object, const auto& isSpared) {
     scrollToStart(node);
 }
 
-// As LVGL's lv_obj_clean, but for the parts that a widget keeps among its children, and for the children that
-// the script made after `serial`.
+// As LVGL's lv_obj_clean, but sparing a widget's parts and the children that the script made after `serial`.
 void cleanUpTo(uint64_t serial, lv_obj_t* object) {
     // What listeners make once the clean has begun goes too.
     const auto isSpared = [serial, begun = Node::lastSerial](lv_obj_t* child) {
@@ -407,8 +404,7 @@ void cleanUpTo(uint64_t serial, lv_obj_t* object) {
         return made > serial && made <= begun;
     };
     if (freeingMustWait(object, false)) return deleteChildrenLater(object, isSpared);
-    // A guest goes in LVGL's order where its widget goes too, or is being deleted already while the guest is
-    // not yet.
+    // A guest goes in LVGL's order where its widget goes too, or is being freed while the guest is not yet.
     const auto isOwnPart = [object](const lv_obj_t* child) {
         if (!isPart(child)) return false;
         if (!isGuest(child) || widgetOf(child) == object) return true;
