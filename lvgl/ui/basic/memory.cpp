@@ -73,8 +73,7 @@ bool isWithinHeldObject(const lv_obj_t* object) {
            (held->contains(const_cast<lv_obj_t*>(object)) || isWithinHeldObject(object->parent));
 }
 
-// LVGL frees the object's block right after its destructor, with nothing in between that could change whether
-// the block is held.
+// LVGL frees the object's block right after its destructor; nothing in between changes whether it is held.
 void objectDestructed(lv_obj_t* object) {
     if (mustHold()) heldObjects->push_back(object);
 }
