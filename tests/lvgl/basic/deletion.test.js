@@ -1,6 +1,6 @@
 // A deletion or a clean inside a listener gives what LVGL's own gives for the same calls from C: the events, their
 // order, the layout and the scroll.
-import { block, equal, lv, make, run, screen, send, tap, test, ui, WHITE } from "../ui.js";
+import { block, captureOutput, equal, lv, make, run, screen, send, tap, test, ui, WHITE } from "../ui.js";
 import { type } from "../widgets/buttons.js";
 
 const CLICKED = lv.LV_EVENT_CLICKED;
@@ -280,6 +280,18 @@ test("a clean inside a listener leaves a parent of content size as it was until 
     const after = flex.getHeight();
     run();
     equal([during, after, flex.getHeight()], [before, before, before]);
+});
+
+test("a clean while LVGL draws scrolls the cleaned object back once the drawing is done", () => {
+    const parent = block(WHITE, [0, 0, 100, 100]);
+    block(WHITE, [0, 300, 50, 50], parent);
+    parent.scrollToY(200, lv.LV_ANIM_OFF);
+    let seen;
+    parent.addEventCb(() => seen ?? ((seen = parent.getScrollTop()), parent.clean()), lv.LV_EVENT_DRAW_MAIN);
+    parent.invalidate();
+    const output = captureOutput(run);
+    equal([seen, parent.getChildCnt(), parent.getScrollTop(), output], [200, 0, 0, ""]);
+    parent.lvObjDel();
 });
 
 test("a drop-down deleted inside a listener takes its list, and the screen hears of both before it returns", () => {

@@ -88,7 +88,7 @@ test("a drop-down opens and chooses by touch, with options that a listener gives
 
 // LVGL goes on opening the list after the listeners of the drop-down's new state, of its READY and of the list's
 // scroll to the chosen option.
-test("a drop-down deleted as a tap opens it goes with its list", () => {
+test("a drop-down deleted as a tap opens it goes with its list, for scripts at once", () => {
     for (const [on, code] of [
         ["dropdown", lv.LV_EVENT_STYLE_CHANGED],
         ["dropdown", lv.LV_EVENT_READY],
@@ -100,11 +100,11 @@ test("a drop-down deleted as a tap opens it goes with its list", () => {
         dropdown.setSelected(25);
         dropdown.setStylePadTop(20, lv.LV_STATE_CHECKED);
         const list = dropdown.getList();
-        let heard = 0;
-        ({ dropdown, list })[on].addEventCb(() => (heard++, dropdown.lvObjDel()), code);
+        const heard = [];
+        ({ dropdown, list })[on].addEventCb(() => (dropdown.lvObjDel(), heard.push(list.getX())), code);
         tap(70, 20);
         run();
-        equal([heard, dropdown.getX(), list.getX(), box.getChildCnt()], [1, undefined, undefined, 0], code);
+        equal([heard, dropdown.getX(), list.getX(), box.getChildCnt()], [[undefined], undefined, undefined, 0], code);
         box.lvObjDel();
         equal(countPixels(WHITE, [0, 0, 300, 300]), 90000, code);
     }
