@@ -144,6 +144,18 @@ const lv_obj_t* openerOf(const lv_obj_t* object) {
     return list ? widgetOf(list) : nullptr;
 }
 
+// The drop-down that is opening with its list on the object: it marks itself open, brings the list to the
+// front of the object, and only then shows it. A drop-down that LVGL builds has not taken its list yet.
+const lv_obj_t* openingOnto(const lv_obj_t* object) {
+    const auto children = childrenOf(object);
+    if (children.empty() || !isGuest(children.back())) return nullptr;
+    const lv_obj_t* list = children.back();
+    const lv_obj_t* opener = widgetOf(list);
+    const bool isOpening =
+        opener && lv_obj_has_flag(list, LV_OBJ_FLAG_HIDDEN) && lv_obj_has_state(opener, LV_STATE_CHECKED);
+    return isOpening ? opener : nullptr;
+}
+
 int depthOf(const lv_obj_t* object) { return object ? 1 + depthOf(object->parent) : 0; }
 
 int heightOf(const lv_obj_t* object) {
@@ -206,11 +218,11 @@ bool goesOnAfter(const lv_event_t* event, const auto& wouldGo) {
                 wouldGo(event->target))
                 return true;
             [[fallthrough]];
-        // Inside an event, a drop-down places, sizes and scrolls its list as it opens, and goes on with it.
+        // Inside an event, a drop-down moves, places, sizes and scrolls its list as it opens, and goes on.
         case LV_EVENT_SIZE_CHANGED:
         case LV_EVENT_LAYOUT_CHANGED:
         case LV_EVENT_CHILD_CHANGED:
-            return event->prev && wouldGo(openerOf(event->target));
+            return event->prev && (wouldGo(openerOf(event->target)) || wouldGo(openingOnto(event->target)));
         case LV_EVENT_READY:
         case LV_EVENT_CANCEL:
             return targetIs(&lv_dropdown_class) && wouldGo(event->target);
