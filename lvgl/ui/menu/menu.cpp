@@ -96,7 +96,8 @@ void followLink(lv_event_t* event) {
     lv_obj_t* menu = objectOf(link.menu);
     lv_obj_t* page = objectOf(link.page);
     if (!menu || (link.page && !page)) return;
-
+    // It goes on with the menu after the events of the page's move and of the header's new size.
+    const Working working(Node::find(menu));
     if (lv_menu_t& state = stateOf(menu); state.sidebar_page && isWithin(item, state.sidebar)) {
         lv_obj_t* previous = std::exchange(state.selected_tab, item);
         if (previous && previous != item) lv_obj_clear_state(previous, LV_STATE_CHECKED);
