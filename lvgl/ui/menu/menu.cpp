@@ -1,6 +1,9 @@
+#include "lvgl/ui/basic/intercept.h"
 #include "lvgl/ui/basic/tree.h"
 #include "lvgl/ui/shared/child_registry.h"
 #include "lvgl/ui/shared/lifetime.h"
+
+KELV_INTERCEPTS(lv_obj_add_event_cb);
 
 namespace kelv::ui {
 namespace {
@@ -90,14 +93,29 @@ struct Link final : Attachment {
     Node::Ref page;  // null for no page
 };
 
+// LVGL's own listener of a back button, which loads the page before.
+lv_event_cb_t goBackAsLvgl = nullptr;
+
+void goBack(lv_event_t* event) {
+    // It goes on with the menu after the events of the page's move and of the header's new size.
+    const Working working(Node::find(static_cast<const lv_obj_t*>(event->user_data)));
+    goBackAsLvgl(event);
+}
+
+bool isBackButton(const lv_obj_t* button, const void* menu) {
+    const lv_obj_t* header = button->parent;
+    const bool inHeader = header && (header->class_p == &lv_menu_main_header_cont_class ||
+                                     header->class_p == &lv_menu_sidebar_header_cont_class);
+    return inHeader && menu && header->parent && header->parent->parent == menu;
+}
+
 void followLink(lv_event_t* event) {
     lv_obj_t* item = event->current_target;
     const Link& link = attachmentOf<Link>(item);
     lv_obj_t* menu = objectOf(link.menu);
     lv_obj_t* page = objectOf(link.page);
     if (!menu || (link.page && !page)) return;
-    // It goes on with the menu after the events of the page's move and of the header's new size.
-    const Working working(Node::find(menu));
+    const Working working(Node::find(menu));  // as in goBack
     if (lv_menu_t& state = stateOf(menu); state.sidebar_page && isWithin(item, state.sidebar)) {
         lv_obj_t* previous = std::exchange(state.selected_tab, item);
         if (previous && previous != item) lv_obj_clear_state(previous, LV_STATE_CHECKED);
@@ -192,3 +210,14 @@ constexpr Method kMethods[] = {
 constinit const Class NativeMenu = widget(19, create, kMethods);
 
 }  // namespace kelv::ui
+
+using namespace kelv::ui;
+
+_lv_event_dsc_t* __wrap_lv_obj_add_event_cb(lv_obj_t* object, lv_event_cb_t callback, lv_event_code_t filter,
+                                            void* userData) {
+    if (filter == LV_EVENT_CLICKED && isBackButton(object, userData)) {
+        goBackAsLvgl = callback;
+        callback = goBack;
+    }
+    return __real_lv_obj_add_event_cb(object, callback, filter, userData);
+}

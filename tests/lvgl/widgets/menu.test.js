@@ -117,15 +117,18 @@ test("a menu lets a deleted page go before the deletion returns, inside a listen
 });
 
 // LVGL goes on with the menu once the header has its size.
-test("a menu deleted as a link loads a page goes at once", () => {
-    const { menu, pages, items } = makeMenu();
-    menu.lvMenuSetLoadPageEvent(items[0], pages[1]);
-    menu.lvMenuSetPage(pages[0]);
-    const heard = [];
-    const header = menu.lvMenuGetMainHeader(); // kept, as a collected one would lose its listener
-    header.addEventCb(() => (menu.lvObjDel(), heard.push(exists(items[0]))), lv.LV_EVENT_SIZE_CHANGED);
-    tap(...MAIN);
-    equal([heard, exists(menu), screen.getChildCnt(), pageAt(MAIN)], [[false], false, 0, -1]);
+test("a menu deleted as a link or the back button loads a page goes at once", () => {
+    for (const [way, point] of [["link", MAIN], ["back button", BACK_BUTTON]]) {
+        const { menu, pages, items } = makeMenu();
+        menu.lvMenuSetLoadPageEvent(items[0], pages[1]);
+        menu.lvMenuSetPage(pages[0]);
+        if (way === "back button") menu.lvMenuSetPage(pages[1]);
+        const heard = [];
+        const header = menu.lvMenuGetMainHeader(); // kept, as a collected one would lose its listener
+        header.addEventCb(() => (menu.lvObjDel(), heard.push(exists(items[0]))), lv.LV_EVENT_SIZE_CHANGED);
+        tap(...point);
+        equal([heard, exists(menu), screen.getChildCnt(), pageAt(MAIN)], [[false], false, 0, -1], way);
+    }
 });
 
 test("a link can be changed any number of times, and outlive its menu", () => {
