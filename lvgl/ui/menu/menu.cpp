@@ -93,12 +93,22 @@ struct Link final : Attachment {
     Node::Ref page;  // null for no page
 };
 
-// LVGL's own listener of a back button, which loads the page before.
+// LVGL goes on with the menu and with the page that it loads after the events of the page's move and of the
+// header's new size, so neither may be freed meanwhile.
+Working holdWhileLoading(const lv_obj_t* menu, const lv_obj_t* page) {
+    return Working(Node::find(menu), page ? Node::find(page) : nullptr);
+}
+
+// LVGL's own listener of a back button, which loads the page shown before.
 lv_event_cb_t goBackAsLvgl = nullptr;
 
 void goBack(lv_event_t* event) {
-    // It goes on with the menu after the events of the page's move and of the header's new size.
-    const Working working(Node::find(static_cast<const lv_obj_t*>(event->user_data)));
+    auto* menu = static_cast<lv_obj_t*>(event->user_data);
+    lv_ll_t* history = &stateOf(menu).history_ll;
+    const void* current = _lv_ll_get_head(history);
+    const void* previous = current ? _lv_ll_get_next(history, current) : nullptr;
+    const Working working =
+        holdWhileLoading(menu, previous ? static_cast<const lv_menu_history_t*>(previous)->page : nullptr);
     goBackAsLvgl(event);
 }
 
@@ -115,7 +125,7 @@ void followLink(lv_event_t* event) {
     lv_obj_t* menu = objectOf(link.menu);
     lv_obj_t* page = objectOf(link.page);
     if (!menu || (link.page && !page)) return;
-    const Working working(Node::find(menu));  // as in goBack
+    const Working working = holdWhileLoading(menu, page);
     if (lv_menu_t& state = stateOf(menu); state.sidebar_page && isWithin(item, state.sidebar)) {
         lv_obj_t* previous = std::exchange(state.selected_tab, item);
         if (previous && previous != item) lv_obj_clear_state(previous, LV_STATE_CHECKED);

@@ -116,18 +116,26 @@ test("a menu lets a deleted page go before the deletion returns, inside a listen
     }
 });
 
-// LVGL goes on with the menu once the header has its size.
-test("a menu deleted as a link or the back button loads a page goes at once", () => {
-    for (const [way, point] of [["link", MAIN], ["back button", BACK_BUTTON]]) {
-        const { menu, pages, items } = makeMenu();
-        menu.lvMenuSetLoadPageEvent(items[0], pages[1]);
-        menu.lvMenuSetPage(pages[0]);
-        if (way === "back button") menu.lvMenuSetPage(pages[1]);
-        const heard = [];
-        const header = menu.lvMenuGetMainHeader(); // kept, as a collected one would lose its listener
-        header.addEventCb(() => (menu.lvObjDel(), heard.push(exists(items[0]))), lv.LV_EVENT_SIZE_CHANGED);
-        tap(...point);
-        equal([heard, exists(menu), screen.getChildCnt(), pageAt(MAIN)], [[false], false, 0, -1], way);
+// LVGL goes on with the menu and the page once the header has its size. Without the page, the menu goes back
+// to the one before it, where there is one.
+test("a menu or a page deleted as a link or the back button loads the page goes at once", () => {
+    for (const [way, point, loaded, shownWithoutIt] of [["link", MAIN, 1, 0], ["back button", BACK_BUTTON, 0, -1]]) {
+        for (const doomed of ["menu", "page"]) {
+            const { menu, pages, items } = makeMenu();
+            menu.lvMenuSetLoadPageEvent(items[0], pages[1]);
+            menu.lvMenuSetPage(pages[0]);
+            if (way === "back button") menu.lvMenuSetPage(pages[1]);
+            const target = { menu, page: pages[loaded] }[doomed];
+            const heard = [];
+            const header = menu.lvMenuGetMainHeader(); // kept, as a collected one would lose its listener
+            let deleted = false;
+            const deleteOnce = () => deleted || ((deleted = true), target.lvObjDel(), heard.push(exists(target)));
+            header.addEventCb(deleteOnce, lv.LV_EVENT_SIZE_CHANGED);
+            tap(...point);
+            const expected = doomed === "menu" ? [false, -1] : [true, shownWithoutIt];
+            equal([heard, exists(menu), pageAt(MAIN)], [[false], ...expected], [way, doomed]);
+            menu.lvObjDel();
+        }
     }
 });
 
