@@ -148,12 +148,10 @@ const lv_obj_t* openerOf(const lv_obj_t* object) {
 // front of the object, and only then shows it. A drop-down that LVGL builds has not taken its list yet.
 const lv_obj_t* openingOnto(const lv_obj_t* object) {
     const auto children = childrenOf(object);
-    if (children.empty() || !isGuest(children.back())) return nullptr;
-    const lv_obj_t* list = children.back();
+    const lv_obj_t* list = children.empty() ? nullptr : children.back();
+    if (!list || !isGuest(list) || !lv_obj_has_flag(list, LV_OBJ_FLAG_HIDDEN)) return nullptr;
     const lv_obj_t* opener = widgetOf(list);
-    const bool isOpening =
-        opener && lv_obj_has_flag(list, LV_OBJ_FLAG_HIDDEN) && lv_obj_has_state(opener, LV_STATE_CHECKED);
-    return isOpening ? opener : nullptr;
+    return opener && lv_obj_has_state(opener, LV_STATE_CHECKED) ? opener : nullptr;
 }
 
 int depthOf(const lv_obj_t* object) { return object ? 1 + depthOf(object->parent) : 0; }
@@ -203,9 +201,7 @@ bool endsCall(const lv_event_t* event) {
 // scrolled its content to a tab goes on to mark the tab's button.
 bool goesOnAfter(const lv_event_t* event, const auto& wouldGo) {
     if (event->deleted || endsCall(event)) return false;  // LVGL knows that its target is gone, or stops
-    const auto targetIs = [event](const lv_obj_class_t* widget) {
-        return lv_obj_has_class(event->target, widget);
-    };
+    const auto targetIs = [event](auto kind) { return lv_obj_has_class(event->target, kind); };
     switch (event->code) {
         case LV_EVENT_INSERT:
         case LV_EVENT_STYLE_CHANGED:  // a widget's own code goes on, as a drop-down opens or closes
@@ -361,8 +357,8 @@ void deleteLater(lv_obj_t* object) {
 bool mayDeleteAgain(const lv_obj_t* object) {
     const lv_event_t* innermost = listenedEvent();
     const Told* told = toldOf(object);
-    if (!innermost || !told || !told->telling) return false;
-    return innermost->code != LV_EVENT_DELETE || innermost->target != object;
+    return innermost && told && told->telling &&
+           (innermost->code != LV_EVENT_DELETE || innermost->target != object);
 }
 
 // As LVGL's lv_obj_del, where that is safe now.
@@ -448,10 +444,9 @@ bool wouldBeFreedFromInside(const lv_obj_t* object, const lv_obj_t* parent) {
     const auto holdsParent = [object, parent](const lv_obj_t* later) {
         return isWithin(parent, later) && !isWithin(object, later);
     };
-    const auto laterTops = teardowns | std::views::drop(first->teardowns) |
-                           std::views::transform([](const Teardown& later) { return later.top->remains(); });
+    const auto topOf = [](const Teardown& later) { return later.top->remains(); };
     return std::ranges::any_of(std::span(std::next(first), reached.end()), holdsParent, &Told::object) ||
-           std::ranges::any_of(laterTops, holdsParent);
+           std::ranges::any_of(teardowns | std::views::drop(first->teardowns), holdsParent, topOf);
 }
 
 }  // namespace
