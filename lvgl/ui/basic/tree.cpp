@@ -144,14 +144,15 @@ const lv_obj_t* openerOf(const lv_obj_t* object) {
     return list ? widgetOf(list) : nullptr;
 }
 
-// The drop-down that is opening with its list on the object: it marks itself open, brings the list to the
-// front of the object, and only then shows it. A drop-down that LVGL builds has not taken its list yet.
-const lv_obj_t* openingOnto(const lv_obj_t* object) {
-    const auto children = childrenOf(object);
-    const lv_obj_t* list = children.empty() ? nullptr : children.back();
-    if (!list || !isGuest(list) || !lv_obj_has_flag(list, LV_OBJ_FLAG_HIDDEN)) return nullptr;
-    const lv_obj_t* opener = widgetOf(list);
-    return opener && lv_obj_has_state(opener, LV_STATE_CHECKED) ? opener : nullptr;
+// Whether a drop-down that would go is opening with its list on the object: it marks itself open, brings the
+// list to the front of the object, where listeners of that move may put more, and only then shows it. A
+// drop-down that LVGL builds has not taken its list yet.
+bool isOpeningOnto(const lv_obj_t* object, const auto& wouldGo) {
+    return std::ranges::any_of(childrenOf(object), [&](const lv_obj_t* list) {
+        if (!isGuest(list) || !lv_obj_has_flag(list, LV_OBJ_FLAG_HIDDEN)) return false;
+        const lv_obj_t* opener = widgetOf(list);
+        return opener && lv_obj_has_state(opener, LV_STATE_CHECKED) && wouldGo(opener);
+    });
 }
 
 int depthOf(const lv_obj_t* object) { return object ? 1 + depthOf(object->parent) : 0; }
@@ -218,7 +219,7 @@ bool goesOnAfter(const lv_event_t* event, const auto& wouldGo) {
         case LV_EVENT_SIZE_CHANGED:
         case LV_EVENT_LAYOUT_CHANGED:
         case LV_EVENT_CHILD_CHANGED:
-            return event->prev && (wouldGo(openerOf(event->target)) || wouldGo(openingOnto(event->target)));
+            return event->prev && (wouldGo(openerOf(event->target)) || isOpeningOnto(event->target, wouldGo));
         case LV_EVENT_READY:
         case LV_EVENT_CANCEL:
             return targetIs(&lv_dropdown_class) && wouldGo(event->target);

@@ -112,23 +112,32 @@ test("a drop-down deleted as a tap opens it goes with its list, for scripts at o
 
 // As it opens, LVGL brings the list to the front of its screen, where a listener may just have put something.
 test("a drop-down deleted as it brings its list to the front goes with it, for scripts at once", () => {
-    const dropdown = make("Dropdown", [0, 0, 150, 40]);
-    const list = dropdown.getList();
-    const heard = [];
-    let stage = "closed";
-    screen.addEventCb(() => {
-        if (stage !== "closed" || !dropdown.hasState(lv.LV_STATE_CHECKED)) return;
-        stage = "making";
-        block(WHITE, [0, 300, 10, 10]);
-        stage = "made";
-    }, lv.LV_EVENT_CHILD_CREATED);
-    screen.addEventCb(() => {
-        if (stage === "made") stage = "deleted", dropdown.lvObjDel(), heard.push(list.getX());
-    }, lv.LV_EVENT_CHILD_CHANGED);
-    tap(70, 20);
-    run();
-    equal([heard, dropdown.getX(), list.getX(), screen.getChildCnt()], [[undefined], undefined, undefined, 1]);
-    equal(countPixels(WHITE, [0, 0, 300, 300]), 90000);
+    // What a script puts on the screen as the list arrives makes LVGL move the list to the front; what it puts
+    // there in a listener of that move stands in front of the list.
+    for (const [putting, blocks] of [["as the list arrives", 1], ["as it moves", 2]]) {
+        const dropdown = make("Dropdown", [0, 0, 150, 40]);
+        const list = dropdown.getList();
+        const heard = [];
+        let stage = "closed";
+        const put = (next) => {
+            stage = "putting";
+            block(WHITE, [0, 300, 10, 10]);
+            stage = next;
+        };
+        screen.addEventCb(() => {
+            if (stage === "closed" && dropdown.hasState(lv.LV_STATE_CHECKED)) put(blocks > 1 ? "arrived" : "put");
+        }, lv.LV_EVENT_CHILD_CREATED);
+        screen.addEventCb(() => stage === "arrived" && put("put"), lv.LV_EVENT_CHILD_CHANGED);
+        screen.addEventCb(() => {
+            if (stage === "put") stage = "deleted", dropdown.lvObjDel(), heard.push(list.getX());
+        }, lv.LV_EVENT_CHILD_CHANGED);
+        tap(70, 20);
+        run();
+        const seen = [heard, dropdown.getX(), list.getX(), screen.getChildCnt()];
+        equal(seen, [[undefined], undefined, undefined, blocks], putting);
+        equal(countPixels(WHITE, [0, 0, 300, 300]), 90000, putting);
+        screen.clean();
+    }
 });
 
 // LVGL puts the list on the screen where the drop-down was made, and frees it with that screen.
