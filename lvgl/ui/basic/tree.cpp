@@ -232,6 +232,12 @@ bool goesOnAfter(const lv_event_t* event, const auto& wouldGo) {
 std::vector<const lv_obj_t*> inHand;
 // The objects that LVGL builds, whose widgets go on to fill them, and may not have taken them yet.
 std::vector<const lv_obj_t*> building;
+
+// LVGL fills a message box, and the backdrop of a modal one, with parts only after building them.
+bool isFilledLater(const lv_obj_t* object) {
+    return object->class_p == &lv_msgbox_class || object->class_p == &lv_msgbox_backdrop_class;
+}
+
 // The objects that methods in progress work on, with the depth of each call.
 std::vector<std::pair<int, const Node*>> workedOn;
 
@@ -501,11 +507,19 @@ EndingWithEvents::~EndingWithEvents() { endings.pop_back(); }
 // A listener may have moved such a drop-down out of what LVGL frees; one that LVGL builds has no list yet.
 bool isPartlyFreed(const lv_obj_t* object) {
     const Told* told = toldOf(object);
-    return (told && !told->telling) ||
-           (object->class_p == &lv_dropdown_class && !guestOf(object) && !isBeingBuilt(object));
+    return (told && !told->telling) || (object->class_p == &lv_dropdown_class && !guestOf(object) &&
+                                        !std::ranges::count(building, object));
 }
 
-bool isBeingBuilt(const lv_obj_t* object) { return std::ranges::count(building, object); }
+bool isBeingBuilt(const lv_obj_t* object) {
+    return std::ranges::any_of(building, [object](const lv_obj_t* built) { return isWithin(object, built); });
+}
+
+void builtWhole(const lv_obj_t* widget) {
+    std::erase(building, widget);
+    if (widget->parent && widget->parent->class_p == &lv_msgbox_backdrop_class)
+        std::erase(building, widget->parent);
+}
 
 bool mustNotLayOut() { return !building.empty() || runtime.layouts; }
 
@@ -620,7 +634,7 @@ void __wrap_lv_obj_set_parent(lv_obj_t* object, lv_obj_t* parent) {
 void __wrap_lv_obj_class_init_obj(lv_obj_t* object) {
     building.push_back(object);
     __real_lv_obj_class_init_obj(object);
-    building.pop_back();
+    if (!isFilledLater(object)) building.pop_back();
     if (isWithinHeldObject(object)) Node::of(object)->markDeleted();
 }
 

@@ -32,8 +32,12 @@ public:
 // handle its events nor run its own methods; nor can a drop-down whose list went first.
 bool isPartlyFreed(const lv_obj_t* object);
 
-// While LVGL tells its parent of it, before the widget that makes it has taken it: no method may run on it.
+// While LVGL tells its parent of it, or of what it holds, before the widget that makes it has taken it: no
+// method may run on it.
 bool isBeingBuilt(const lv_obj_t* object);
+
+// Tells that the module has taken the parts of a widget that LVGL fills after building it, as a message box.
+void builtWhole(const lv_obj_t* widget);
 
 // Whether a layout, a drawing or a timer step asked for by a script must be refused now: a half-built widget
 // cannot be laid out or drawn, and a layout in progress needs the temporary buffers that a drawing frees.

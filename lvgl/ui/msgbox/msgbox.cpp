@@ -59,6 +59,7 @@ lv_obj_t* createBox(lv_obj_t* parent, const char* title, const char* text, const
     withRole(Role::kAnchored, parts.close_btn);
     lv_obj_remove_event_cb(parts.close_btn, nullptr);  // the first, which is LVGL's
     lv_obj_add_event_cb(parts.close_btn, closeOnClick, LV_EVENT_CLICKED, nullptr);
+    builtWhole(box);
     return box;
 }
 

@@ -22,6 +22,24 @@ test("scripts may delete a box's parts, and cannot take its close button away fr
     equal([box.lvMsgboxGetTitle(), box.lvMsgboxGetCloseBtn(), box.lvMsgboxGetContent()].filter(exists), []);
 });
 
+// LVGL fills a box with its parts after building it, and each part tells the holder of its own parts.
+test("a box that a listener deletes as LVGL fills it goes for scripts at once, and its parts stay in it", () => {
+    const outer = block(WHITE, [0, 0, 300, 200]);
+    const maker = block(RED, [0, 0, 10, 10], outer);
+    const holder = block(RED, [0, 0, 300, 200], outer);
+    let created = 0;
+    let box;
+    holder.addEventCb((event) => {
+        if (++created !== 4) return;  // the close button's label: the holder heard of the box, its title and button
+        event.lvEventGetTarget().setParent(screen);
+        holder.clean();
+    }, lv.LV_EVENT_CHILD_CREATED);
+    maker.addEventCb(() => (box = make("Msgbox", [], holder)), lv.LV_EVENT_DELETE);
+    outer.clean();
+    run();
+    equal([exists(box), screen.getChildCnt(), created], [false, 1, 4]);
+});
+
 test("however a box ends, it takes its backdrop along and nothing else", () => {
     const endings = {
         tap: () => tap(...CLOSE_BUTTON),
