@@ -241,6 +241,14 @@ bool isFilledLater(const lv_obj_t* object) {
 // The objects that methods in progress work on, with the depth of each call.
 std::vector<std::pair<int, const Node*>> workedOn;
 
+// Whether a method called from further out works on an object that `matches`: the deleting call's own is no
+// obstacle.
+bool isWorkedOnFurtherOut(const auto& matches) {
+    return std::ranges::any_of(workedOn, [&](const auto& entry) {
+        return entry.first < runtime.depth && matches(entry.second->remains());
+    });
+}
+
 // Whether LVGL, or a method further out, would go on with what is below `object` (and `object` itself,
 // `withTop`) as it was, were that freed now, in a way that its held memory does not make safe: while LVGL
 // draws, while it frees, builds, moves or opens something that would go, and after a few events.
@@ -257,10 +265,7 @@ bool freeingMustWait(const lv_obj_t* object, bool withTop) {
     const auto isGoneThrough = [&](const Told& told) { return !told.telling && wouldGo(told.object); };
     if (std::ranges::any_of(reached, isGoneThrough)) return true;
     if (std::ranges::any_of(inHand, wouldGo) || std::ranges::any_of(building, wouldGo)) return true;
-    for (const auto& [depth, node] : workedOn) {
-        if (depth < runtime.depth && wouldGo(node->remains()))
-            return true;  // the deleting call's own is no obstacle
-    }
+    if (isWorkedOnFurtherOut(wouldGo)) return true;
     for (const lv_event_t* event = listenedEvent(); event; event = event->prev) {
         if (goesOnAfter(event, wouldGo)) return true;
     }
@@ -528,8 +533,10 @@ bool isQuietRemoval(const lv_event_t* event) {
     return isRemoval && !event->param && isFinishingQuietly(event->target, 1);
 }
 
-void afterFreeing(std::function<void()> task) {
-    teardowns.empty() ? whenIdle(std::move(task)) : afterTeardowns->push_back(std::move(task));
+void afterFreeing(const lv_obj_t* changed, std::function<void()> task) {
+    const bool mustWait =
+        teardowns.empty() || isWorkedOnFurtherOut([changed](auto* object) { return object == changed; });
+    mustWait ? whenIdle(std::move(task)) : afterTeardowns->push_back(std::move(task));
 }
 
 void Working::add(const Node* node) {

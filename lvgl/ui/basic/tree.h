@@ -47,8 +47,9 @@ bool mustNotLayOut();
 // when it was deleted, or it goes in a clean, of which LVGL tells them nothing.
 bool isQuietRemoval(const lv_event_t* event);
 
-// Runs `task` once LVGL has finished the deletion that it is in, or once LVGL is off the stack outside one.
-void afterFreeing(std::function<void()> task);
+// Runs `task`, which changes `changed`, once LVGL has finished the deletion that it is in; or once LVGL is
+// off the stack outside one, and where a call further out works on `changed`.
+void afterFreeing(const lv_obj_t* changed, std::function<void()> task);
 
 // Keeps the object that a method works on from being freed under it by the listeners that LVGL calls
 // meanwhile: a deletion there waits until LVGL is off the stack.

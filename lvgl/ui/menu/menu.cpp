@@ -76,8 +76,9 @@ bool forgetPage(lv_menu_t& state, const lv_obj_t* page) {
 struct Page final : Attachment {
     ~Page() override {
         if (!menu->remains() || !forgetPage(stateOf(menu->remains()), page)) return;
-        // A change that LVGL must not meet in the middle of the deletion.
-        afterFreeing([node = menu] {
+        // A change that LVGL must not meet in the middle of the deletion, nor of a call that shows a page.
+        afterFreeing(menu->remains(), [node = menu] {
+            const Working working(node.get());
             if (lv_obj_t* live = node->object()) showInSidebar(live, stateOf(live).sidebar_page);
         });
     }
@@ -177,6 +178,7 @@ Value createInMenu(lv_obj_t* menu) {
 template <auto show>
 Value setPage(lv_obj_t* menu, View child) {
     return withChild(menu, child, [menu](lv_obj_t* page) {
+        const Working working = holdWhileLoading(menu, page);
         if (isPageOrNone(page)) show(menu, page);
     });
 }

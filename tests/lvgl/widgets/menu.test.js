@@ -116,6 +116,22 @@ test("a menu lets a deleted page go before the deletion returns, inside a listen
     }
 });
 
+// LVGL resizes the page that it replaces in the sidebar, and then goes on to lay out the sidebar's header.
+test("a sidebar page deleted as another takes its place goes at once, and the other is shown", () => {
+    for (const phase of [0, lv.LV_EVENT_PREPROCESS]) {
+        const { menu, pages } = makeMenu();
+        menu.lvMenuSetSidebarPage(pages[0]);
+        menu.lvMenuSetPage(pages[2]);
+        run();
+        const heard = [];
+        const deleteOnce = () => heard.length || (pages[0].lvObjDel(), heard.push(exists(pages[0])));
+        pages[0].addEventCb(deleteOnce, lv.LV_EVENT_SIZE_CHANGED | phase);
+        menu.lvMenuSetSidebarPage(pages[1]);
+        equal([heard, pageAt(SIDEBAR), pageAt(MAIN), exists(menu.lvMenuGetSidebarHeader())], [[false], 1, 2, true]);
+        menu.lvObjDel();
+    }
+});
+
 // LVGL goes on with the menu and the page once the header has its size. Without the page, the menu goes back
 // to the one before it, where there is one.
 test("a menu or a page deleted as a link or the back button loads the page goes at once", () => {
