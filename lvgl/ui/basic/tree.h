@@ -47,8 +47,8 @@ bool mustNotLayOut();
 // when it was deleted, or it goes in a clean, of which LVGL tells them nothing.
 bool isQuietRemoval(const lv_event_t* event);
 
-// Runs `task`, which changes `changed`, once LVGL has finished the deletion that it is in; or once LVGL is
-// off the stack outside one, and where a call further out works on `changed`.
+// Runs `task`, which changes `changed`, once LVGL has finished the deletion that it is in. Outside a
+// deletion, or where a call further out works on `changed`, it runs once LVGL is off the stack.
 void afterFreeing(const lv_obj_t* changed, std::function<void()> task);
 
 // Keeps the object that a method works on from being freed under it by the listeners that LVGL calls
