@@ -1,5 +1,6 @@
 #include "lvgl/ui/keyboard/pinyin.h"
 
+#include "lvgl/ui/basic/memory.h"
 #include "lvgl/ui/basic/tree.h"
 #include "lvgl/ui/shared/lifetime.h"
 
@@ -127,6 +128,9 @@ lv_obj_t* create(BasicComponent& keyboard) {
     lv_obj_t* ime = withRole(Role::kFree, lv_ime_pinyin_create(parent));
     lv_obj_add_flag(ime, LV_OBJ_FLAG_HIDDEN);  // it would cover the keyboard, and swallow its taps
     lv_obj_t* panel = withRole(Role::kFree, lv_ime_pinyin_get_cand_panel(ime));
+    // As LVGL tells the method's parent of it, a listener may move that parent off the panel's screen and
+    // delete the screen: the panel is freed then, though its memory is held until LVGL returns.
+    if (isWithinHeldObject(panel)) Node::of(panel)->markDeleted();
     auto& state = attachmentOf<InputMethod>(ime);
     state.address = ime;
     state.panel = Node::of(panel);

@@ -254,6 +254,30 @@ test("the parts of an input method may go in any order, in the middle of a word"
     }
 });
 
+// From C, setting the keyboard would use the freed panel.
+test("an input method whose panel's screen goes as the method is made elsewhere has no panel", () => {
+    const [first, second] = [0, 1].map(() => new ui.NativeBasicComponent());
+    const box = make("BasicComponent", [0, 0, 600, 400], first);
+    const { area, keyboard, text } = keyboardAndArea(box);
+    box.addEventCb(() => {
+        first.addEventCb(() => first.lvObjDel(), lv.LV_EVENT_CHILD_CHANGED);
+        box.setParent(second);
+    }, lv.LV_EVENT_CHILD_CREATED);
+    let ime, atOnce;
+    const facts = () => [first.getWidth(), keyboard.lvImePinyinGetCandPanel(ime), keyboard.lvImePinyinGetCandNum(ime)];
+    // Inside a listener, so that LVGL's memory is held until it returns.
+    area.addEventCb(() => {
+        ime = keyboard.lvImePinyinCreate();
+        atOnce = facts();
+        keyboard.lvImePinyinSetKeyboard(ime);
+    }, lv.LV_EVENT_CLICKED);
+    send(area, lv.LV_EVENT_CLICKED);
+    ui.NativeDisp.lvScrLoad(second);
+    type(keyboard, "ni");
+    const gone = Array(3).fill(undefined);
+    equal([atOnce, facts(), text(), area.getWidth()], [gone, gone, "ni", 300]);
+});
+
 test("a deleted input method takes its keyboard along at once, also from a listener", () => {
     for (const inListener of [false, true]) {
         const { keyboard, ime } = withPinyin(K26);
