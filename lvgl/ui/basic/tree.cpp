@@ -274,6 +274,14 @@ bool freeingMustWait(const lv_obj_t* object, bool withTop) {
 
 void withdraw(lv_obj_t* object);
 
+// Whether a method further out works on what goes with the object, which LVGL is not freeing yet.
+bool mustBeFreedLater(const lv_obj_t* object) {
+    const auto goes = [object](const lv_obj_t* target) {
+        return isWithin(target, object) || isWithin(openerOf(target), object);
+    };
+    return !isBeingFreed(object) && isWorkedOnFurtherOut(goes);
+}
+
 // Listeners may make objects in it or move them in, which go too, so the tree is walked afresh after them
 // until all have heard. What dies with the objects goes for scripts with them, though it may be freed later.
 void markDeleted(lv_obj_t* object) {
@@ -439,6 +447,11 @@ void cleanUpTo(uint64_t serial, lv_obj_t* object) {
         return !isPart(child) && Node::isLive(child) && !isSpared(child);
     };
     while (lv_obj_t* next = nextChild(node, isDeletable)) {
+        // A listener may have moved in what a method further out works on.
+        if (mustBeFreedLater(next)) {
+            deleteLater(next);
+            continue;
+        }
         const Node::Ref child = Node::of(next);
         freeObject(next, true);
         if (child->object()) break;  // it stays, with an ancestor that goes
@@ -459,6 +472,13 @@ bool wouldBeFreedFromInside(const lv_obj_t* object, const lv_obj_t* parent) {
     const auto topOf = [](const Teardown& later) { return later.top->remains(); };
     return std::ranges::any_of(std::span(std::next(first), reached.end()), holdsParent, &Told::object) ||
            std::ranges::any_of(teardowns | std::views::drop(first->teardowns), holdsParent, topOf);
+}
+
+// Whether LVGL would free what went into `parent` now, as it goes through what it frees or cleans.
+bool freesWhatGoesInto(const lv_obj_t* parent) {
+    const auto holds = [parent](const lv_obj_t* top) { return isWithin(parent, top); };
+    const auto topOf = [](const Teardown& teardown) { return teardown.top->remains(); };
+    return std::ranges::any_of(teardowns, holds, topOf) || std::ranges::any_of(reached, holds, &Told::object);
 }
 
 }  // namespace
@@ -573,6 +593,12 @@ bool moveToParent(lv_obj_t* object, lv_obj_t* parent) {
     if (roleOf(object) == Role::kAnchored || !acceptsChildren(parent) || isWithin(parent, object))
         return false;
     if (depthOf(parent) + heightOf(object) > kMaxDepth) return false;
+    // LVGL would free it in there at once, under the method: it goes as it would in LVGL, but is freed once
+    // LVGL is off the stack.
+    if (freesWhatGoesInto(parent) && mustBeFreedLater(object)) {
+        deleteLater(object);
+        return false;
+    }
     lv_obj_set_parent(withRole(Role::kFree, object), parent);
     return true;
 }
