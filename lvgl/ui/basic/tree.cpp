@@ -249,6 +249,11 @@ bool isWorkedOnFurtherOut(const auto& matches) {
     });
 }
 
+// Whether LVGL builds, or a method further out works on, an object that `matches`.
+bool isGoneOnWith(const auto& matches) {
+    return std::ranges::any_of(building, matches) || isWorkedOnFurtherOut(matches);
+}
+
 // Whether LVGL, or a method further out, would go on with what is below `object` (and `object` itself,
 // `withTop`) as it was, were that freed now, in a way that its held memory does not make safe: while LVGL
 // draws, while it frees, builds, moves or opens something that would go, and after a few events.
@@ -264,8 +269,7 @@ bool freeingMustWait(const lv_obj_t* object, bool withTop) {
     // telling stops there.
     const auto isGoneThrough = [&](const Told& told) { return !told.telling && wouldGo(told.object); };
     if (std::ranges::any_of(reached, isGoneThrough)) return true;
-    if (std::ranges::any_of(inHand, wouldGo) || std::ranges::any_of(building, wouldGo)) return true;
-    if (isWorkedOnFurtherOut(wouldGo)) return true;
+    if (std::ranges::any_of(inHand, wouldGo) || isGoneOnWith(wouldGo)) return true;
     for (const lv_event_t* event = listenedEvent(); event; event = event->prev) {
         if (goesOnAfter(event, wouldGo)) return true;
     }
@@ -274,12 +278,12 @@ bool freeingMustWait(const lv_obj_t* object, bool withTop) {
 
 void withdraw(lv_obj_t* object);
 
-// Whether a method further out works on what goes with the object, which LVGL is not freeing yet.
+// Whether LVGL builds, or a method works on, what goes with the object, which LVGL is not freeing yet.
 bool mustBeFreedLater(const lv_obj_t* object) {
     const auto goes = [object](const lv_obj_t* target) {
         return isWithin(target, object) || isWithin(openerOf(target), object);
     };
-    return !isBeingFreed(object) && isWorkedOnFurtherOut(goes);
+    return !isBeingFreed(object) && isGoneOnWith(goes);
 }
 
 // Listeners may make objects in it or move them in, which go too, so the tree is walked afresh after them
@@ -447,7 +451,7 @@ void cleanUpTo(uint64_t serial, lv_obj_t* object) {
         return !isPart(child) && Node::isLive(child) && !isSpared(child);
     };
     while (lv_obj_t* next = nextChild(node, isDeletable)) {
-        // A listener may have moved in what a method further out works on.
+        // A listener may have moved in what LVGL builds, or a method works on.
         if (mustBeFreedLater(next)) {
             deleteLater(next);
             continue;
@@ -593,8 +597,8 @@ bool moveToParent(lv_obj_t* object, lv_obj_t* parent) {
     if (roleOf(object) == Role::kAnchored || !acceptsChildren(parent) || isWithin(parent, object))
         return false;
     if (depthOf(parent) + heightOf(object) > kMaxDepth) return false;
-    // LVGL would free it in there at once, under the method: it goes as it would in LVGL, but is freed once
-    // LVGL is off the stack.
+    // LVGL would free it in there at once, under what builds or works on it: it goes as it would in LVGL, but
+    // is freed once LVGL is off the stack.
     if (freesWhatGoesInto(parent) && mustBeFreedLater(object)) {
         deleteLater(object);
         return false;

@@ -393,6 +393,17 @@ test("a drop-down that a listener moves into what LVGL frees as it opens goes, b
     }
 });
 
+test("a widget whose holder a listener moves into what LVGL frees as LVGL builds it goes, but is built whole", () => {
+    const doomed = block(WHITE, [0, 0, 100, 100]);
+    const holder = block(WHITE, [200, 0, 100, 100]);
+    doomed.addEventCb(() => holder.setParent(doomed), lv.LV_EVENT_DELETE);
+    let once = true;
+    holder.addEventCb(() => once && ((once = false), doomed.lvObjDel()), lv.LV_EVENT_CHILD_CREATED);
+    const dropdown = make("Dropdown", [], holder);
+    run();
+    equal([doomed.getWidth(), holder.getWidth(), dropdown.getWidth()], [undefined, undefined, undefined]);
+});
+
 test("a clean keeps its turn among the calls that wait, and spares what the listener makes after it", () => {
     for (const holder of ["BasicComponent", "Textarea"]) { // with a part that stays
         const styled = make("BasicComponent");
