@@ -39,6 +39,24 @@ struct Sent {
     lv_event_code_t code;
 };
 std::vector<Sent> sendings;
+// What LVGL has in hand: the objects that it moves, and those that it lays out for a caller.
+std::vector<const lv_obj_t*> inHand;
+// The objects that LVGL builds, whose widgets go on to fill them, and may not have taken them yet.
+std::vector<const lv_obj_t*> building;
+// The objects that methods in progress work on, with the depth of each call.
+std::vector<std::pair<int, const Node*>> workedOn;
+
+// What was in progress at a moment: what LVGL had in hand and was building, up to these counts, the calls
+// of scripts up to this depth, and the event being listened to, with those around it.
+struct Progress {
+    size_t inHand;
+    size_t building;
+    int depth;
+    const lv_event_t* listened;
+};
+
+Progress progressNow() { return {inHand.size(), building.size(), runtime.depth, listenedEvent()}; }
+
 // What LVGL is freeing at this moment: each top object with all below it, or only what is below it. Known by
 // their nodes, since LVGL can give a freed object's address to one that a listener makes before the end.
 struct Teardown {
@@ -46,7 +64,7 @@ struct Teardown {
     bool withTop;
     const lv_obj_t* quietParent;  // whose listeners heard of it already, or hear nothing, as of a clean
     size_t sendings;              // the number of events being sent when it began: the next is one of its own
-    const lv_event_t* listened;   // the event whose listeners were running when it began
+    Progress begun;               // what it began inside of, and what goes on once it ends
 };
 std::vector<Teardown> teardowns;
 Immortal<std::deque<std::function<void()>>> afterTeardowns;
@@ -71,7 +89,7 @@ std::vector<const lv_obj_t*> destructing;
 // LVGL's lv_obj_del of `top`, or its lv_obj_clean where not `withTop`.
 void tearDown(lv_obj_t* top, bool withTop, bool quietly = false) {
     teardowns.push_back(
-        {Node::of(top), withTop, quietly ? top->parent : nullptr, sendings.size(), listenedEvent()});
+        {Node::of(top), withTop, quietly ? top->parent : nullptr, sendings.size(), progressNow()});
     withTop ? __real_lv_obj_del(top) : lv_obj_clean(top);
     teardowns.pop_back();
     while (teardowns.empty() && !afterTeardowns->empty()) {
@@ -88,7 +106,7 @@ bool isFinishingQuietly(const lv_obj_t* parent, size_t open) {
     if (teardowns.empty()) return false;
     const Teardown& innermost = teardowns.back();
     return innermost.quietParent == parent && sendings.size() == innermost.sendings + open &&
-           listenedEvent() == innermost.listened;
+           listenedEvent() == innermost.begun.listened;
 }
 
 std::span<lv_obj_t*> childrenOf(const lv_obj_t* object) {
@@ -228,30 +246,30 @@ bool goesOnAfter(const lv_event_t* event, const auto& wouldGo) {
     }
 }
 
-// What LVGL has in hand: the objects that it moves, and those that it lays out for a caller.
-std::vector<const lv_obj_t*> inHand;
-// The objects that LVGL builds, whose widgets go on to fill them, and may not have taken them yet.
-std::vector<const lv_obj_t*> building;
-
 // LVGL fills a message box, and the backdrop of a modal one, with parts only after building them.
 bool isFilledLater(const lv_obj_t* object) {
     return object->class_p == &lv_msgbox_class || object->class_p == &lv_msgbox_backdrop_class;
 }
 
-// The objects that methods in progress work on, with the depth of each call.
-std::vector<std::pair<int, const Node*>> workedOn;
-
-// Whether a method called from further out works on an object that `matches`: the deleting call's own is no
-// obstacle.
-bool isWorkedOnFurtherOut(const auto& matches) {
-    return std::ranges::any_of(workedOn, [&](const auto& entry) {
-        return entry.first < runtime.depth && matches(entry.second->remains());
-    });
+// Whether a method called from further out than `depth` works on an object that `matches`: the deleting
+// call's own is no obstacle.
+bool isWorkedOnFurtherOut(const auto& matches, int depth = runtime.depth) {
+    return std::ranges::any_of(
+        workedOn, [&](const auto& entry) { return entry.first < depth && matches(entry.second->remains()); });
 }
 
-// Whether LVGL builds, or a method further out works on, an object that `matches`.
-bool isGoneOnWith(const auto& matches) {
-    return std::ranges::any_of(building, matches) || isWorkedOnFurtherOut(matches);
+// Whether what was in progress at `since` goes on, once it resumes, with an object that `wouldGo`.
+bool goesOnWith(const auto& wouldGo, const Progress& since) {
+    const auto upTo = [](const auto& objects, size_t count) {
+        return std::span(objects).first(std::min(count, objects.size()));
+    };
+    if (std::ranges::any_of(upTo(inHand, since.inHand), wouldGo)) return true;
+    if (std::ranges::any_of(upTo(building, since.building), wouldGo)) return true;
+    if (isWorkedOnFurtherOut(wouldGo, since.depth)) return true;
+    for (const lv_event_t* event = since.listened; event; event = event->prev) {
+        if (goesOnAfter(event, wouldGo)) return true;
+    }
+    return false;
 }
 
 // Whether LVGL, or a method further out, would go on with what is below `object` (and `object` itself,
@@ -268,22 +286,18 @@ bool freeingMustWait(const lv_obj_t* object, bool withTop) {
     // One that it is telling may go, with what holds it: LVGL tells it again and frees it then, and the first
     // telling stops there.
     const auto isGoneThrough = [&](const Told& told) { return !told.telling && wouldGo(told.object); };
-    if (std::ranges::any_of(reached, isGoneThrough)) return true;
-    if (std::ranges::any_of(inHand, wouldGo) || isGoneOnWith(wouldGo)) return true;
-    for (const lv_event_t* event = listenedEvent(); event; event = event->prev) {
-        if (goesOnAfter(event, wouldGo)) return true;
-    }
-    return false;
+    return std::ranges::any_of(reached, isGoneThrough) || goesOnWith(wouldGo, progressNow());
 }
 
 void withdraw(lv_obj_t* object);
 
-// Whether LVGL builds, or a method works on, what goes with the object, which LVGL is not freeing yet.
-bool mustBeFreedLater(const lv_obj_t* object) {
+// Whether what was in progress at `since` goes on with the object, which LVGL is not freeing yet, and with
+// what goes with it, were LVGL to free that now.
+bool mustBeFreedLater(const lv_obj_t* object, const Progress& since) {
     const auto goes = [object](const lv_obj_t* target) {
         return isWithin(target, object) || isWithin(openerOf(target), object);
     };
-    return !isBeingFreed(object) && isGoneOnWith(goes);
+    return !isBeingFreed(object) && goesOnWith(goes, since);
 }
 
 // Listeners may make objects in it or move them in, which go too, so the tree is walked afresh after them
@@ -451,8 +465,8 @@ void cleanUpTo(uint64_t serial, lv_obj_t* object) {
         return !isPart(child) && Node::isLive(child) && !isSpared(child);
     };
     while (lv_obj_t* next = nextChild(node, isDeletable)) {
-        // A listener may have moved in what LVGL builds, or a method works on.
-        if (mustBeFreedLater(next)) {
+        // A listener may have moved in what LVGL or a method goes on with.
+        if (mustBeFreedLater(next, progressNow())) {
             deleteLater(next);
             continue;
         }
@@ -478,11 +492,17 @@ bool wouldBeFreedFromInside(const lv_obj_t* object, const lv_obj_t* parent) {
            std::ranges::any_of(teardowns | std::views::drop(first->teardowns), holdsParent, topOf);
 }
 
-// Whether LVGL would free what went into `parent` now, as it goes through what it frees or cleans.
-bool freesWhatGoesInto(const lv_obj_t* parent) {
-    const auto holds = [parent](const lv_obj_t* top) { return isWithin(parent, top); };
-    const auto topOf = [](const Teardown& teardown) { return teardown.top->remains(); };
-    return std::ranges::any_of(teardowns, holds, topOf) || std::ranges::any_of(reached, holds, &Told::object);
+// The innermost deletion or clean that would free what went into `parent` now, if any: LVGL goes through the
+// children of the object that it is freeing or cleaning, and of those that it has told of their deletion.
+const Teardown* freeingInto(const lv_obj_t* parent) {
+    size_t found = 0;  // one past it
+    for (size_t index = 0; index < teardowns.size(); ++index) {
+        if (isWithin(parent, teardowns[index].top->remains())) found = index + 1;
+    }
+    for (const Told& told : reached) {
+        if (isWithin(parent, told.object)) found = std::max(found, told.teardowns);
+    }
+    return found ? &teardowns[found - 1] : nullptr;
 }
 
 }  // namespace
@@ -597,9 +617,10 @@ bool moveToParent(lv_obj_t* object, lv_obj_t* parent) {
     if (roleOf(object) == Role::kAnchored || !acceptsChildren(parent) || isWithin(parent, object))
         return false;
     if (depthOf(parent) + heightOf(object) > kMaxDepth) return false;
-    // LVGL would free it in there at once, under what builds or works on it: it goes as it would in LVGL, but
-    // is freed once LVGL is off the stack.
-    if (freesWhatGoesInto(parent) && mustBeFreedLater(object)) {
+    // LVGL would free it in there, under what goes on with it once that deletion or clean ends: it goes as it
+    // would in LVGL, but is freed once LVGL is off the stack.
+    const Teardown* freeing = freeingInto(parent);
+    if (freeing && mustBeFreedLater(object, freeing->begun)) {
         deleteLater(object);
         return false;
     }

@@ -371,25 +371,29 @@ test("a drop-down that a listener moves out of a clean that frees its list refus
 });
 
 test("a drop-down that a listener moves into what LVGL frees as it opens goes, but opens unharmed", () => {
+    const triggers = { "by a script": (dropdown) => dropdown.open(), "by a tap": () => tap(20, 20) };
     // A box deleted, the screen cleaned, and the screen cleaned where it keeps the list of a drop-down elsewhere.
     for (const way of ["deleted", "cleaned", "cleaned around a list"]) {
-        const top = ui.NativeDisp.lvLayerTop();
-        const other = new ui.NativeBasicComponent();
-        const elsewhere = make("Dropdown", [0, 100]);
-        if (way === "cleaned around a list") elsewhere.open(), elsewhere.close(), elsewhere.setParent(other);
-        const dropdown = make("Dropdown", [0, 0], top);
-        const box = block(WHITE, [200, 0, 50, 50]);
-        const heard = [];
-        dropdown.addEventCb(() => heard.push("deleted"), lv.LV_EVENT_DELETE);
-        box.addEventCb(() => dropdown.setParent(way === "deleted" ? box : screen), lv.LV_EVENT_DELETE);
-        let once = true;
-        const doom = () => (way === "deleted" ? box.lvObjDel() : screen.clean());
-        top.addEventCb(() => once && ((once = false), doom()), lv.LV_EVENT_CHILD_CHANGED);
-        dropdown.open();
-        run();
-        equal([heard, dropdown.getWidth(), box.getWidth()], [["deleted"], undefined, undefined], way);
-        top.removeEventCb();
-        other.lvObjDel();
+        for (const [opened, open] of Object.entries(triggers)) {
+            const top = ui.NativeDisp.lvLayerTop();
+            const other = new ui.NativeBasicComponent();
+            const elsewhere = make("Dropdown", [0, 100]);
+            if (way === "cleaned around a list") elsewhere.open(), elsewhere.close(), elsewhere.setParent(other);
+            const dropdown = make("Dropdown", [0, 0], top);
+            const box = block(WHITE, [200, 0, 50, 50]);
+            run();
+            const heard = [];
+            dropdown.addEventCb(() => heard.push("deleted"), lv.LV_EVENT_DELETE);
+            box.addEventCb(() => dropdown.setParent(way === "deleted" ? box : screen), lv.LV_EVENT_DELETE);
+            let once = true;
+            const doom = () => (way === "deleted" ? box.lvObjDel() : screen.clean());
+            top.addEventCb(() => once && ((once = false), doom()), lv.LV_EVENT_CHILD_CHANGED);
+            open(dropdown);
+            run();
+            equal([heard, dropdown.getWidth(), box.getWidth()], [["deleted"], undefined, undefined], `${way}, ${opened}`);
+            top.removeEventCb();
+            other.lvObjDel();
+        }
     }
 });
 
