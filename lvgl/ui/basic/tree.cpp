@@ -65,6 +65,7 @@ struct Teardown {
     const lv_obj_t* quietParent;  // whose listeners heard of it already, or hear nothing, as of a clean
     size_t sendings;              // the number of events being sent when it began: the next is one of its own
     Progress begun;               // what it began inside of, and what goes on once it ends
+    Node::Ref after;              // what LVGL goes on with once it is freed: the top's parent, or the top
 };
 std::vector<Teardown> teardowns;
 Immortal<std::deque<std::function<void()>>> afterTeardowns;
@@ -88,8 +89,9 @@ std::vector<const lv_obj_t*> destructing;
 
 // LVGL's lv_obj_del of `top`, or its lv_obj_clean where not `withTop`.
 void tearDown(lv_obj_t* top, bool withTop, bool quietly = false) {
-    teardowns.push_back(
-        {Node::of(top), withTop, quietly ? top->parent : nullptr, sendings.size(), progressNow()});
+    Node::Ref after = withTop ? (top->parent ? Node::of(top->parent) : nullptr) : Node::of(top);
+    teardowns.push_back({Node::of(top), withTop, quietly ? top->parent : nullptr, sendings.size(),
+                         progressNow(), std::move(after)});
     withTop ? __real_lv_obj_del(top) : lv_obj_clean(top);
     teardowns.pop_back();
     while (teardowns.empty() && !afterTeardowns->empty()) {
@@ -477,19 +479,32 @@ void cleanUpTo(uint64_t serial, lv_obj_t* object) {
     if (node->object()) lv_obj_scroll_to(object, 0, 0, LV_ANIM_OFF);
 }
 
-// LVGL goes through the children of what it has told of its deletion, and must not free that from further in,
-// as it would where such an object went into what LVGL began to delete or clean after it. One that is in
-// there already stays as it is.
+// LVGL goes through the children of what it has told of its deletion, and goes on with the parent of what it
+// deletes, or with what it cleans, once it has freed that. It must not free these from further in, as it
+// would where such an object went into what LVGL began to delete or clean after it. One that is in there
+// already stays as it is.
 bool wouldBeFreedFromInside(const lv_obj_t* object, const lv_obj_t* parent) {
-    const auto first =
-        std::ranges::find_if(reached, [object](const Told& told) { return isWithin(told.object, object); });
-    if (first == reached.end()) return false;
     const auto holdsParent = [object, parent](const lv_obj_t* later) {
         return isWithin(parent, later) && !isWithin(object, later);
     };
     const auto topOf = [](const Teardown& later) { return later.top->remains(); };
-    return std::ranges::any_of(std::span(std::next(first), reached.end()), holdsParent, &Told::object) ||
-           std::ranges::any_of(teardowns | std::views::drop(first->teardowns), holdsParent, topOf);
+    // What is freed from the `begun`th teardown on, or goes with what LVGL told of its deletion since.
+    const auto isFreedSince = [&](size_t begun, std::span<const Told> told) {
+        return std::ranges::any_of(told, holdsParent, &Told::object) ||
+               std::ranges::any_of(teardowns | std::views::drop(begun), holdsParent, topOf);
+    };
+    const auto holds = [object](const lv_obj_t* inside) { return isWithin(inside, object); };
+    const auto first = std::ranges::find_if(reached, holds, &Told::object);
+    if (first != reached.end() && isFreedSince(first->teardowns, std::span(std::next(first), reached.end())))
+        return true;
+    for (size_t index = 0; index < teardowns.size(); ++index) {
+        const Node::Ref& after = teardowns[index].after;
+        if (!after || !holds(after->remains())) continue;
+        const auto since =
+            std::ranges::find_if(reached, [index](const Told& told) { return told.teardowns > index; });
+        if (isFreedSince(index, std::span(since, reached.end()))) return true;
+    }
+    return false;
 }
 
 // The innermost deletion or clean that would free what went into `parent` now, if any: LVGL goes through the

@@ -132,6 +132,22 @@ test("what LVGL goes through as it deletes cannot go into what it deletes or cle
     }
 });
 
+test("the parent of what LVGL deletes, and what it cleans, cannot go into what it frees", () => {
+    // LVGL goes on with them once it has freed the child, which a listener moved out first.
+    for (const cleaned of [false, true]) {
+        for (const inListener of [false, true]) {
+            const parent = block(WHITE, [0, 0, 300, 300]);
+            const child = block(WHITE, [0, 0, 100, 100], parent);
+            child.addEventCb(() => (child.setParent(screen), parent.setParent(child)), lv.LV_EVENT_DELETE);
+            deleting(inListener, () => (cleaned ? parent.clean() : child.lvObjDel()));
+            run();
+            const state = [parent.getParent() === screen, parent.getWidth(), child.getWidth()];
+            equal(state, [true, 300, undefined], `cleaned ${cleaned}, in a listener ${inListener}`);
+            parent.lvObjDel();
+        }
+    }
+});
+
 test("what LVGL goes through as it deletes may move within what it cleans further in", () => {
     for (const inListener of [false, true]) {
         const box = block(WHITE, [0, 0, 100, 100]);
