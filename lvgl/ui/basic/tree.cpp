@@ -65,7 +65,7 @@ struct Teardown {
     const lv_obj_t* quietParent;  // whose listeners heard of it already, or hear nothing, as of a clean
     size_t sendings;              // the number of events being sent when it began: the next is one of its own
     Progress begun;               // what it began inside of, and what goes on once it ends
-    Node::Ref after;              // what LVGL goes on with once it is freed: the top's parent, or the top
+    Node::Ref after;              // what LVGL goes on with once it has freed: the top's parent, or the top
 };
 std::vector<Teardown> teardowns;
 Immortal<std::deque<std::function<void()>>> afterTeardowns;
