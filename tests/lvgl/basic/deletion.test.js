@@ -386,7 +386,7 @@ test("a drop-down that a listener moves out of a clean that frees its list refus
     dropdown.lvObjDel();
 });
 
-test("a drop-down that a listener moves into what LVGL frees as it opens goes, but opens unharmed", () => {
+test("a drop-down that a listener moves into what LVGL frees as it opens goes, and the opening survives it", () => {
     const triggers = { "by a script": (dropdown) => dropdown.open(), "by a tap": () => tap(20, 20) };
     // A box deleted, the screen cleaned, and the screen cleaned where it keeps the list of a drop-down elsewhere.
     for (const way of ["deleted", "cleaned", "cleaned around a list"]) {
@@ -413,7 +413,7 @@ test("a drop-down that a listener moves into what LVGL frees as it opens goes, b
     }
 });
 
-test("a widget whose holder a listener moves into what LVGL frees as LVGL builds it goes, but is built whole", () => {
+test("a widget whose holder a listener moves into what LVGL frees as LVGL builds it goes, and the building survives it", () => {
     const doomed = block(WHITE, [0, 0, 100, 100]);
     const holder = block(WHITE, [200, 0, 100, 100]);
     doomed.addEventCb(() => holder.setParent(doomed), lv.LV_EVENT_DELETE);
