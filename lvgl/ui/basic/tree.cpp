@@ -46,16 +46,16 @@ std::vector<const lv_obj_t*> building;
 // The objects that methods in progress work on, with the depth of each call.
 std::vector<std::pair<int, const Node*>> workedOn;
 
-// What was in progress at a moment: what LVGL had in hand and was building, up to these counts, the calls
-// of scripts up to this depth, and the event being listened to, with those around it.
+// What was in progress at a moment: what LVGL had in hand and was building, and the deletions and cleans
+// that it was making, up to these counts, the calls of scripts up to this depth, and the event being listened
+// to, with those around it.
 struct Progress {
     size_t inHand;
     size_t building;
+    size_t teardowns;
     int depth;
     const lv_event_t* listened;
 };
-
-Progress progressNow() { return {inHand.size(), building.size(), runtime.depth, listenedEvent()}; }
 
 // What LVGL is freeing at this moment: each top object with all below it, or only what is below it. Known by
 // their nodes, since LVGL can give a freed object's address to one that a listener makes before the end.
@@ -68,6 +68,11 @@ struct Teardown {
     Node::Ref after;              // what LVGL goes on with once it has freed: the top's parent, or the top
 };
 std::vector<Teardown> teardowns;
+
+Progress progressNow() {
+    return {inHand.size(), building.size(), teardowns.size(), runtime.depth, listenedEvent()};
+}
+
 Immortal<std::deque<std::function<void()>>> afterTeardowns;
 // The objects within teardowns that LVGL has told of their deletion, in that order, until it frees them, and
 // whether it is telling one still: once it has told it, it goes through what is below it and frees that.
@@ -82,6 +87,19 @@ std::vector<Told> reached;
 Told* toldOf(const lv_obj_t* object) {
     const auto told = std::ranges::find(reached, object, &Told::object);
     return told == reached.end() ? nullptr : &*told;
+}
+
+// Whether LVGL frees the object in the `first`th teardown in progress, or in one that began inside it.
+bool isFreedFrom(const lv_obj_t* object, size_t first) {
+    const auto frees = [object](const Teardown& teardown) {
+        const lv_obj_t* top = teardown.top->remains();
+        return isWithin(object, top) && (teardown.withTop || object != top);
+    };
+    const auto holds = [object, first](const Told& told) {
+        return told.teardowns > first && isWithin(object, told.object);
+    };
+    return std::ranges::any_of(teardowns | std::views::drop(first), frees) ||
+           std::ranges::any_of(reached, holds);
 }
 
 // Whose children LVGL has freed, and which it frees next: a child added now would outlive it.
@@ -293,13 +311,14 @@ bool freeingMustWait(const lv_obj_t* object, bool withTop) {
 
 void withdraw(lv_obj_t* object);
 
-// Whether what was in progress at `since` goes on with the object, which LVGL is not freeing yet, and with
-// what goes with it, were LVGL to free that now.
+// Whether what was in progress at `since` goes on with the object, and with what goes with it, were LVGL to
+// free that now. A deletion or a clean that began since frees it anyway; one that began before frees it only
+// once that has ended.
 bool mustBeFreedLater(const lv_obj_t* object, const Progress& since) {
     const auto goes = [object](const lv_obj_t* target) {
         return isWithin(target, object) || isWithin(openerOf(target), object);
     };
-    return !isBeingFreed(object) && goesOnWith(goes, since);
+    return !isFreedFrom(object, since.teardowns) && goesOnWith(goes, since);
 }
 
 // Listeners may make objects in it or move them in, which go too, so the tree is walked afresh after them
@@ -487,7 +506,10 @@ bool wouldBeFreedFromInside(const lv_obj_t* object, const lv_obj_t* parent) {
     const auto holdsParent = [object, parent](const lv_obj_t* later) {
         return isWithin(parent, later) && !isWithin(object, later);
     };
-    const auto topOf = [](const Teardown& later) { return later.top->remains(); };
+    // A deletion that stands in for part of a clean goes, as that clean would, through the cleaned object.
+    const auto topOf = [](const Teardown& later) {
+        return later.quietParent ? later.quietParent : later.top->remains();
+    };
     // What is freed from the `begun`th teardown on, or goes with what LVGL told of its deletion since.
     const auto isFreedSince = [&](size_t begun, std::span<const Told> told) {
         return std::ranges::any_of(told, holdsParent, &Told::object) ||
@@ -536,14 +558,7 @@ bool acceptsChildren(const lv_obj_t* parent) {
     return !isTabviewContent(parent) && depthOf(parent) < kMaxDepth;
 }
 
-bool isBeingFreed(const lv_obj_t* object) {
-    const auto frees = [object](const Teardown& teardown) {
-        const lv_obj_t* top = teardown.top->remains();
-        return isWithin(object, top) && (teardown.withTop || object != top);
-    };
-    const auto holds = [object](const lv_obj_t* told) { return isWithin(object, told); };
-    return std::ranges::any_of(teardowns, frees) || std::ranges::any_of(reached, holds, &Told::object);
-}
+bool isBeingFreed(const lv_obj_t* object) { return isFreedFrom(object, 0); }
 
 Sending::Sending(const lv_obj_t* target, lv_event_code_t code) {
     if (code == LV_EVENT_DELETE && isBeingFreed(target)) {

@@ -108,12 +108,14 @@ test("deleted again while its DELETE is told, an object hears DELETE again, but 
 
 test("what LVGL goes through as it deletes cannot go into what it deletes or cleans further in", () => {
     // The parent goes into its child as the child hears of its deletion, or into a box that the child's listener
-    // cleans, as the box's child hears of its deletion.
-    for (const intoBox of [false, true]) {
+    // cleans, as the box's child hears of its deletion; the module cleans a text area around its parts.
+    for (const into of ["child", "box", "text area"]) {
+        const intoBox = into !== "child";
         for (const inListener of [false, true]) {
             const parent = block(WHITE, [0, 0, 100, 100]);
             const child = block(WHITE, [0, 0, 10, 10], parent);
-            const box = block(WHITE, [200, 0, 50, 50]);
+            const box = make(into === "text area" ? "Textarea" : "BasicComponent", [200, 0, 50, 50]);
+            const parts = box.getChildCnt();
             const inBox = block(WHITE, [0, 0, 10, 10], box);
             let moved;
             const move = (into) => (parent.setParent(into), (moved = parent.getParent() === into));
@@ -126,7 +128,7 @@ test("what LVGL goes through as it deletes cannot go into what it deletes or cle
             deleting(inListener, () => parent.lvObjDel());
             run();
             const state = [moved, parent.getWidth(), child.getWidth(), box.getChildCnt()];
-            equal(state, [false, undefined, undefined, intoBox ? 0 : 1], `into the box ${intoBox}, in a listener ${inListener}`);
+            equal(state, [false, undefined, undefined, parts + (intoBox ? 0 : 1)], `into the ${into}, in a listener ${inListener}`);
             box.lvObjDel();
         }
     }
@@ -387,7 +389,12 @@ test("a drop-down that a listener moves out of a clean that frees its list refus
 });
 
 test("a drop-down that a listener moves into what LVGL frees as it opens goes, and the opening survives it", () => {
-    const triggers = { "by a script": (dropdown) => dropdown.open(), "by a tap": () => tap(20, 20) };
+    // Also from the DELETE listener of a box around it, which LVGL frees once the opening is over.
+    const triggers = {
+        "by a script": (dropdown) => dropdown.open(),
+        "by a tap": () => tap(20, 20),
+        "by a script as LVGL deletes what holds it": (dropdown) => dropdown.getParent().lvObjDel(),
+    };
     // A box deleted, the screen cleaned, and the screen cleaned where it keeps the list of a drop-down elsewhere.
     for (const way of ["deleted", "cleaned", "cleaned around a list"]) {
         for (const [opened, open] of Object.entries(triggers)) {
@@ -395,7 +402,9 @@ test("a drop-down that a listener moves into what LVGL frees as it opens goes, a
             const other = new ui.NativeBasicComponent();
             const elsewhere = make("Dropdown", [0, 100]);
             if (way === "cleaned around a list") elsewhere.open(), elsewhere.close(), elsewhere.setParent(other);
-            const dropdown = make("Dropdown", [0, 0], top);
+            const holder = opened.endsWith("holds it") ? block(WHITE, [0, 0, 300, 300], top) : top;
+            const dropdown = make("Dropdown", [0, 0], holder);
+            if (holder !== top) holder.addEventCb(() => dropdown.open(), lv.LV_EVENT_DELETE);
             const box = block(WHITE, [200, 0, 50, 50]);
             run();
             const heard = [];
@@ -414,14 +423,27 @@ test("a drop-down that a listener moves into what LVGL frees as it opens goes, a
 });
 
 test("a widget whose holder a listener moves into what LVGL frees as LVGL builds it goes, and the building survives it", () => {
-    const doomed = block(WHITE, [0, 0, 100, 100]);
-    const holder = block(WHITE, [200, 0, 100, 100]);
-    doomed.addEventCb(() => holder.setParent(doomed), lv.LV_EVENT_DELETE);
-    let once = true;
-    holder.addEventCb(() => once && ((once = false), doomed.lvObjDel()), lv.LV_EVENT_CHILD_CREATED);
-    const dropdown = make("Dropdown", [], holder);
-    run();
-    equal([doomed.getWidth(), holder.getWidth(), dropdown.getWidth()], [undefined, undefined, undefined]);
+    // Built at the top level, or by the DELETE listener of a box that holds the holder, which LVGL frees later.
+    // The holder goes into a box that LVGL deletes, or that it cleans, or that the module cleans around a part.
+    for (const inDeletion of [false, true]) {
+        for (const doom of ["deleted", "cleaned", "cleaned around a part"]) {
+            const outer = block(WHITE, [0, 200, 300, 200]);
+            const holder = block(WHITE, [200, 0, 100, 100], inDeletion ? outer : screen);
+            const doomed = make(doom === "cleaned around a part" ? "Textarea" : "BasicComponent", [0, 0, 100, 100]);
+            const inDoomed = block(WHITE, [0, 0, 10, 10], doomed);
+            (doom === "deleted" ? doomed : inDoomed).addEventCb(() => holder.setParent(doomed), lv.LV_EVENT_DELETE);
+            let once = true;
+            const end = () => (doom === "deleted" ? doomed.lvObjDel() : doomed.clean());
+            holder.addEventCb(() => once && ((once = false), end()), lv.LV_EVENT_CHILD_CREATED);
+            let dropdown;
+            const build = () => (dropdown = make("Dropdown", [], holder));
+            inDeletion ? (outer.addEventCb(build, lv.LV_EVENT_DELETE), outer.lvObjDel()) : build();
+            run();
+            const state = [holder.getWidth(), dropdown.getWidth(), doomed.getWidth() !== undefined];
+            equal(state, [undefined, undefined, doom !== "deleted"], `in a deletion ${inDeletion}, ${doom}`);
+            doomed.lvObjDel(), outer.lvObjDel();
+        }
+    }
 });
 
 test("a clean keeps its turn among the calls that wait, and spares what the listener makes after it", () => {
