@@ -387,7 +387,9 @@ void freeObject(lv_obj_t* object, bool quietly = false) {
 void freeWhenIdle(lv_obj_t* object, void (*release)(lv_obj_t*)) {
     ++awaitingFree;
     whenIdle([node = Node::of(object), release] {
-        const Interruption interruption(Interrupted::kUpdate);
+        // What LVGL frees here stays held until the deletion is over; listeners change things at once, as in
+        // any deletion.
+        const Scope scope;
         if (node->remains()) release(node->remains());
         --awaitingFree;
     });

@@ -106,6 +106,26 @@ test("deleted again while its DELETE is told, an object hears DELETE again, but 
     }
 });
 
+test("the parent's listeners change things at once, whether the deletion was made at the call or waited", () => {
+    for (const inListener of [false, true, WAITS]) {
+        const parent = block(WHITE, [0, 0, 200, 200]);
+        const other = block(WHITE, [300, 0, 200, 200]);
+        const child = block(WHITE, [0, 0, 150, 150], parent);
+        const sibling = block(WHITE, [0, 0, 10, 10], parent);
+        let seen;
+        parent.addEventCb(() => {
+            if (seen) return;
+            sibling.setParent(other);
+            other.lvObjDel();
+            seen = [sibling.getWidth(), other.getWidth(), parent.getChildCnt()];
+        }, lv.LV_EVENT_CHILD_DELETED);
+        deleting(inListener, () => child.lvObjDel(), child);
+        run();
+        equal(seen, [undefined, undefined, 0], inListener);
+        parent.lvObjDel();
+    }
+});
+
 test("what LVGL goes through as it deletes cannot go into what it deletes or cleans further in", () => {
     // The parent goes into its child as the child hears of its deletion, or into a box that the child's listener
     // cleans, as the box's child hears of its deletion; the module cleans a text area around its parts.
