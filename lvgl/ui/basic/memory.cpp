@@ -15,6 +15,7 @@
 #include "lvgl/ui/basic/node.h"
 #include "lvgl/ui/basic/runtime.h"
 
+KELV_INTERCEPTS(lv_mem_alloc);
 KELV_INTERCEPTS(lv_mem_free);
 KELV_INTERCEPTS(lv_mem_realloc);
 KELV_INTERCEPTS(lv_obj_del);
@@ -32,7 +33,7 @@ bool mustHold() { return runtime.depth > 1; }
 
 // Where LVGL puts blocks of no size.
 void* emptyBlock() {
-    static void* const empty = lv_mem_alloc(0);
+    static void* const empty = __real_lv_mem_alloc(0);
     return empty;
 }
 
@@ -47,9 +48,23 @@ size_t blockSize(void* data) {
 // Nearly always nothing is held, and the set would still hash the address.
 bool isHeld(void* data) { return !held->empty() && held->contains(data); }
 
+bool releaseQueued = false;
+
 void hold(void* data) {
-    if (held->empty()) whenIdle(releaseHeldMemory);
+    if (!std::exchange(releaseQueued, true)) whenIdle(releaseHeldMemory);
     held->insert(data);
+}
+
+// What LVGL allocated since each script that it calls began, innermost last, and has not yet released.
+Immortal<std::vector<std::unordered_set<void*>>> bornInScripts;
+
+void* born(void* data) {
+    if (!bornInScripts->empty() && data && data != emptyBlock()) bornInScripts->back().insert(data);
+    return data;
+}
+
+void forget(void* data) {
+    for (auto& born : *bornInScripts) born.erase(data);
 }
 
 // Where LVGL went on using a deleted object, it may have given it children, styles, animations or widget data
@@ -64,6 +79,26 @@ void bury(lv_obj_t* object) {
     }
     __real__lv_obj_destruct(object);
     if (Node* node = Node::find(object)) node->objectFreed();
+}
+
+// Buries the held objects that `picks`, and those that burying them holds, then frees the blocks that
+// `picks`.
+void release(const auto& picks) {
+    burying = true;
+    for (bool found = true; found;) {
+        std::vector<lv_obj_t*> objects;
+        std::erase_if(*heldObjects,
+                      [&](lv_obj_t* object) { return picks(object) && (objects.push_back(object), true); });
+        for (lv_obj_t* object : objects) bury(object);
+        found = !objects.empty();
+    }
+    burying = false;
+    std::erase_if(*held, [&](void* data) {
+        if (!picks(data)) return false;
+        forget(data);
+        __real_lv_mem_free(data);
+        return true;
+    });
 }
 
 }  // namespace
@@ -81,26 +116,45 @@ void objectDestructed(lv_obj_t* object) {
 bool isBurying() { return burying; }
 
 void releaseHeldMemory() {
-    burying = true;
-    for (lv_obj_t* object : std::exchange(*heldObjects, {})) bury(object);
-    burying = false;
-    for (void* data : std::exchange(*held, {})) __real_lv_mem_free(data);
+    releaseQueued = false;
+    release([](const void*) { return true; });
+}
+
+ScriptMemory::ScriptMemory() { bornInScripts->emplace_back(); }
+
+ScriptMemory::~ScriptMemory() {
+    std::unordered_set<void*> born = std::move(bornInScripts->back());
+    bornInScripts->pop_back();
+    if (!bornInScripts->empty()) bornInScripts->back().merge(born);
+}
+
+void releaseWhatTheScriptFreed() {
+    if (bornInScripts->empty() || !mustHold()) return;
+    const auto& born = bornInScripts->back();
+    release([&born](const void* data) { return born.contains(const_cast<void*>(data)); });
 }
 
 }  // namespace kelv::ui
 
 using namespace kelv::ui;
 
+void* __wrap_lv_mem_alloc(size_t size) { return born(__real_lv_mem_alloc(size)); }
+
 // A held block is freed already for LVGL, which may still free or resize it again where it goes on using what
 // a script deleted: it stays held until its release.
 void __wrap_lv_mem_free(void* data) {
     if (!data || data == emptyBlock() || isHeld(data)) return;
-    mustHold() ? hold(data) : __real_lv_mem_free(data);
+    if (mustHold()) return hold(data);
+    forget(data);
+    __real_lv_mem_free(data);
 }
 
 void* __wrap_lv_mem_realloc(void* data, size_t size) {
     const bool wasHeld = isHeld(data);
-    if (!data || data == emptyBlock() || (!wasHeld && !mustHold())) return __real_lv_mem_realloc(data, size);
+    if (!data || data == emptyBlock() || (!wasHeld && !mustHold())) {
+        void* moved = __real_lv_mem_realloc(data, size);
+        return moved == data ? moved : born(moved);
+    }
     if (!wasHeld && size && size <= blockSize(data)) return data;
     void* moved = lv_mem_alloc(size);
     if (!moved) return nullptr;

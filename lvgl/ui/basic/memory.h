@@ -10,6 +10,19 @@ namespace kelv::ui {
 
 void releaseHeldMemory();
 
+// Spans a script that LVGL calls. What LVGL allocates while it runs was unknown to all that is further up the
+// stack, and can be released once freed, from a point where nothing of LVGL below the script is on the stack.
+class ScriptMemory {
+public:
+    ScriptMemory();
+    ScriptMemory(const ScriptMemory&) = delete;
+    ~ScriptMemory();
+};
+
+// Such a point: the end of a step of LVGL's timers that a script runs, as one that waits in a loop would, and
+// would otherwise hold ever more.
+void releaseWhatTheScriptFreed();
+
 // Tells that LVGL is about to free the object's block.
 void objectDestructed(lv_obj_t* object);
 

@@ -5,6 +5,8 @@
 
 #include <deque>
 
+#include "lvgl/ui/basic/memory.h"
+
 extern "C" void js_std_dump_error(JSContext* ctx);  // the host's
 
 JSContext* mainCtx;
@@ -84,6 +86,7 @@ void callScript(const script::Kept& function, std::initializer_list<JSValueConst
     if (!function || muted) return;
     const script::Value callee = function.get();
     if (!callee.isFunction()) return;
+    const ScriptMemory memory;
     const script::Value result(mainCtx, JS_Call(mainCtx, callee.raw(), JS_NULL, int(arguments.size()),
                                                 const_cast<JSValueConst*>(arguments.begin())));
     if (result.isException()) js_std_dump_error(mainCtx);

@@ -1,6 +1,7 @@
 #include <csignal>
 
 #include "lvgl/ui/basic/binding.h"
+#include "lvgl/ui/basic/memory.h"
 #include "lvgl/ui/basic/tree.h"
 
 namespace kelv::ui {
@@ -52,6 +53,7 @@ int step() {
     const uint32_t wait = lv_timer_handler();
     stepping = false;
     settle();
+    releaseWhatTheScriptFreed();
     return int(std::min<uint32_t>(wait, INT32_MAX));  // LVGL's "no timer" would read as the signal to stop
 }
 

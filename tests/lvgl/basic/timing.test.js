@@ -1,4 +1,4 @@
-import { assert, captureOutput, equal, lv, make, matches, run, test, ui } from "../ui.js";
+import { assert, block, captureOutput, equal, lv, make, matches, run, send, test, ui, WHITE } from "../ui.js";
 
 const { lvTimerCreate, lvTimerDel, lvTimerHandler } = ui.NativeTimer;
 
@@ -28,6 +28,28 @@ test("a timer may end itself, step the loop and make other timers, and fires onc
     run(150);
     lvTimerDel(chain);
     equal(counts, [1, 1, 5]);
+});
+
+// A listener that a script's own call sets off may wait in a loop of steps, as a dialog would. The sanitizer's
+// build has no pool to count, and sees instead that nothing released early is used again.
+test("a listener that steps LVGL in a loop holds none of what it makes and frees meanwhile", () => {
+    const used = () => ui.NativeMem.lvMemInit().getMemInfo().usedCnt;
+    const label = make("Label");
+    const button = make("Button");
+    const timer = lvTimerCreate(() => block(WHITE, [0, 0, 5, 5], button).lvObjDel(), 30, {});
+    const counts = [];
+    button.lvObjOnClick(() => {
+        block(WHITE, [0, 0, 5, 5]).lvObjDel(); // made before the loop, and held until the listener returns
+        for (let step = 1; step <= 300; step++) {
+            label.lvLabelSetText(`step ${step}`);
+            block(WHITE, [0, 0, 10, 10], label).lvObjDel();
+            run();
+            if (step % 100 === 0) counts.push(used());
+        }
+    });
+    send(button, lv.LV_EVENT_CLICKED);
+    lvTimerDel(timer);
+    equal(counts, [counts[0], counts[0], counts[0]]);
 });
 
 function animate(onStep, settings = {}) {
