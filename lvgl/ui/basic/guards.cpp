@@ -127,14 +127,17 @@ void __wrap_lv_obj_mark_layout_as_dirty(lv_obj_t* object) {
 }
 
 // Every widget's handler starts with this call, and goes on only if it succeeds. It would take the target of
-// an event that bubbles up from a child for the widget itself, and the next object for a part already freed.
+// an event that bubbles up from a child for the widget itself, and the next object for a part already freed;
+// a widget without parts still measures itself while LVGL frees its children.
 lv_res_t __wrap_lv_obj_event_base(const lv_obj_class_t* widgetClass, lv_event_t* event) {
     if (__real_lv_obj_event_base(widgetClass, event) != LV_RES_OK) return LV_RES_INV;
     if (event->target != event->current_target) return LV_RES_INV;
     // A drop-down measures its text alone, which stays until its destructor has deleted the list.
     const bool measuresItself =
         event->code == LV_EVENT_GET_SELF_SIZE && lv_obj_check_type(event->target, &lv_dropdown_class);
-    if (!measuresItself && kelv::ui::isPartlyFreed(event->target)) return LV_RES_INV;
+    if (!measuresItself && kelv::ui::isPartlyFreed(event->target) &&
+        kelv::ui::handlerReachesParts(event->target))
+        return LV_RES_INV;
     const auto* node = kelv::ui::Node::find(event->target);
     return !node || !node->canHandle || node->canHandle(event) ? LV_RES_OK : LV_RES_INV;
 }

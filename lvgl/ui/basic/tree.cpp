@@ -592,6 +592,10 @@ bool isPartlyFreed(const lv_obj_t* object) {
                                         !std::ranges::count(building, object));
 }
 
+bool handlerReachesParts(const lv_obj_t* object) {
+    return isComposite(object) || object->class_p == &lv_dropdown_class;
+}
+
 bool isBeingBuilt(const lv_obj_t* object) {
     return std::ranges::any_of(building, [object](const lv_obj_t* built) { return isWithin(object, built); });
 }

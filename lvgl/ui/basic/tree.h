@@ -29,8 +29,12 @@ public:
 };
 
 // From the end of its last DELETE event LVGL frees its children and its parts, and a widget can no longer
-// handle its events nor run its own methods; nor can a drop-down whose list went first.
+// run its own methods, nor handle its events if it keeps parts; nor can a drop-down whose list went first.
 bool isPartlyFreed(const lv_obj_t* object);
+
+// Whether the widget's own handler reaches the parts that it keeps, which LVGL frees before the widget. The
+// others handle their events with their own data, which stays until their destructor.
+bool handlerReachesParts(const lv_obj_t* object);
 
 // While LVGL tells its parent of it, or of what it holds, before the widget that makes it has taken it: no
 // method may run on it.

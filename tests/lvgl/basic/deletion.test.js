@@ -368,6 +368,20 @@ test("a widget still measures itself in its DELETE listeners, and in those of wh
     }
 });
 
+test("a widget without parts still measures itself in the DELETE listeners of its children", () => {
+    for (const kind of ["Table", "Chart", "Label"]) {
+        const widget = make(kind, [0, 0, 300, 200]);
+        const child = block(WHITE, [10, 10, 40, 40], widget);
+        run();
+        const measure = () => [widget.getScrollBottom(), widget.getScrollRight()];
+        const before = measure();
+        let during;
+        child.addEventCb(() => (during = measure()), lv.LV_EVENT_DELETE);
+        widget.lvObjDel();
+        equal(during, before, kind);
+    }
+});
+
 test("while a drop-down frees its list it is still there for scripts, but refuses its own methods", () => {
     const dropdown = make("Dropdown", [0, 0, 150, 40]);
     run();
