@@ -6,8 +6,8 @@
 // files in DIR. The last line printed says what came of it, and the exit status follows:
 //   agreed               0
 //   C unsound: REPORT    77: the LVGL side met a sanitizer report, a crash or a hang, or went on with what
-//                        crashes or hangs later, so a difference proves nothing (the module's side must still
-//                        run through)
+//                        crashes or hangs later, so a difference in that op or after proves nothing (the ops
+//                        before it must still agree, and the module's side must still run through)
 //   differed: CLASS      1, after the first difference and the program up to it
 //   script failed: ...   1
 // --shrink cuts a program that differs, or fails, down to what keeps the same verdict, and shows that one.
@@ -132,12 +132,18 @@ function judge(program, base) {
         const report = scriptStatus === 124 ? "timed out" : reportOf(scriptOutput);
         return { status: 1, lines: [...scriptOutput.split("\n").slice(0, 30), `script failed: ${report}`] };
     }
+    let [direct, script] = [lines(`${base}.direct.log`), lines(`${base}.script.log`)];
     if (directStatus !== 0) {
+        // The ops that LVGL finished before the one that went wrong were sound, and must agree all the same.
+        const cut = direct.findLastIndex((line) => line.startsWith("op "));
+        [direct, script] = [direct.slice(0, Math.max(cut, 0)), script.slice(0, Math.max(cut, 0))];
+        const difference = compare(program, direct, script);
+        if (difference) return { status: 1, lines: [...difference.report, `differed: ${difference.verdict}`] };
         const report = directStatus === 124 ? "timed out"
             : directStatus < 0 ? `killed by signal ${-directStatus}` : reportOf(std.loadFile(`${base}.direct.out`) ?? "");
         return { status: 77, lines: [`C unsound: ${report}`] };
     }
-    const difference = compare(program, lines(`${base}.direct.log`), lines(`${base}.script.log`));
+    const difference = compare(program, direct, script);
     if (!difference) return { status: 0, lines: ["agreed"] };
     return { status: 1, lines: [...difference.report, `differed: ${difference.verdict}`] };
 }
