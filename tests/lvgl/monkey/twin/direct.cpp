@@ -385,6 +385,17 @@ void tap(int x, int y) {
     run(kStepMs);
 }
 
+// As tap, with the finger moving in steps from one point to the other before it lifts.
+void drag(int x, int y, int toX, int toY) {
+    run(kStepMs);
+    for (int step = 0; step <= 3; ++step) {
+        touch(x + (toX - x) * step / 3, y + (toY - y) * step / 3, true);
+        run(kStepMs);
+    }
+    touch(toX, toY, false);
+    run(kStepMs);
+}
+
 void timerFired(lv_timer_t* timer) {
     Repeated& repeated = *static_cast<Repeated*>(timer->user_data);
     if (++repeated.fired == repeated.times) lv_timer_del(timer);
@@ -432,6 +443,8 @@ const std::map<std::string, Verb> kVerbs = {
      {{0}, [](const Args& args) { lv_event_send(object(args, 0), eventCode(args.text(1)), nullptr); }}},
     {"run", {{}, [](const Args& args) { run(args.number(0)); }}},
     {"tap", {{}, [](const Args& args) { tap(args.number(0), args.number(1)); }}},
+    {"drag",
+     {{}, [](const Args& args) { drag(args.number(0), args.number(1), args.number(2), args.number(3)); }}},
     {"scroll",
      {{0},
       [](const Args& args) {

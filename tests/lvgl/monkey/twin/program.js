@@ -7,7 +7,7 @@
 // {code, pre, then}: `pre` listens before the widget's own handler, and `then` is a list of actions:
 //   ["del", id]  ["clean", id]  ["new", id, parent]  ["move", id, parent]  ["send", id, code]
 // ops are the actions, and also
-//   ["run", ms]  ["tap", x, y]  ["scroll", id, y, animated]  ["open", id]  ["close", id]
+//   ["run", ms]  ["tap", x, y]  ["drag", x, y, toX, toY]  ["scroll", id, y, animated]  ["open", id]  ["close", id]
 //   ["page", menu, page]  ["sidebar", menu, page]  ["timer", period, times, then]  ["anim", ms, then]
 // Each side skips an action on an object that it sees as gone, or a "new" of one that lives.
 import { seeded } from "../chance.js";
@@ -87,6 +87,7 @@ export function generate(seed, length = 20) {
             [2, () => ["clean", near(self, kinds(...CLEANABLE))]],
             [3, () => fresh(self)],
             [movable.length && code !== "DELETE" ? 3 : 0, () => ["move", near(self, movable), near(self, containers)]],
+            [1, () => ["send", near(self, [...objects.keys()]), chance(0.8) ? "CLICKED" : "VALUE_CHANGED"]],
         );
     }
     const actions = (self, count, code) => Array.from({ length: count }, () => action(self, code));
@@ -100,6 +101,9 @@ export function generate(seed, length = 20) {
         }
     }
 
+    // The screen and the layers never overflow, nor an object that the build puts nothing in.
+    const holders = containers.filter((id) => id > 2 && parentOf.includes(id));
+    const scrollable = holders.length ? holders : containers;
     const dropdowns = kinds("dropdown");
     const menus = kinds("menu");
     const withSidebar = new Set();
@@ -116,8 +120,9 @@ export function generate(seed, length = 20) {
                 [3, () => ["send", anyone, chance(0.8) ? "CLICKED" : "VALUE_CHANGED"]],
                 // Mostly where the build puts objects; a keyboard fills the lower half of its parent.
                 [3, () => ["tap", below(chance(0.8) ? 400 : 1280), below(chance(0.8) ? 400 : 800)]],
+                [2, () => ["drag", below(400), below(400), below(400), below(400)]],
                 [3, () => ["run", 30 * (1 + below(3))]],
-                [1.5, () => ["scroll", pick(containers), below(150), chance(0.4)]],
+                [1.5, () => ["scroll", pick(scrollable), below(150), chance(0.4)]],
                 [dropdowns.length, () => [chance(0.6) ? "open" : "close", pick(dropdowns)]],
                 [menus.length, () => ((menu) => ["page", menu, pageOf(menu)])(pick(menus))],
                 [sidebars.length / 2, () => sidebar(pick(sidebars))],

@@ -5,7 +5,7 @@
 // Each object is tagged with the number of the making that gave it, in a style of a part that nothing draws,
 // since that is what a script can read back from an event's target.
 import * as std from "std";
-import { lv, run, tap, ui } from "../../ui.js";
+import { drag, lv, run, tap, ui } from "../../ui.js";
 
 const [, programPath, logPath] = scriptArgs;
 const { objects, ops } = JSON.parse(std.loadFile(programPath));
@@ -133,6 +133,10 @@ function startAnim(time, then) {
     kept.push(anim);
 }
 
+// A finger that moves in steps, from one point to the other.
+const dragPoints = (x, y, toX, toY) =>
+    [0, 1, 2, 3].map((step) => [x + Math.trunc(((toX - x) * step) / 3), y + Math.trunc(((toY - y) * step) / 3)]);
+
 // [the indices of the objects that must be alive, what to do]
 const VERBS = {
     del: [[0], (id) => current[id].lvObjDel()],
@@ -142,6 +146,7 @@ const VERBS = {
     send: [[0], (id, code) => ui.NativeEvent.lvEventSend(current[id], eventCode(code))],
     run: [[], (ms) => run(ms)],
     tap: [[], tap],
+    drag: [[], (x, y, toX, toY) => drag(...dragPoints(x, y, toX, toY))],
     scroll: [[0], (id, y, animated) => current[id].scrollToY(y, animated ? 1 : 0)],
     open: [[0], (id) => current[id].open()],
     close: [[0], (id) => current[id].close()],
