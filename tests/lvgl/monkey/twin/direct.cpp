@@ -228,8 +228,10 @@ std::string checkedState() {
 std::string joined(const cJSON* action) {
     std::string text;
     for (const cJSON* item = action->child; item; item = item->next) {
-        text += (text.empty() ? "" : " ") +
-                (cJSON_IsString(item) ? item->valuestring : std::to_string(item->valueint));
+        const std::string word = cJSON_IsString(item) ? item->valuestring
+                                 : cJSON_IsBool(item) ? (cJSON_IsTrue(item) ? "true" : "false")
+                                                      : std::to_string(item->valueint);
+        text += (text.empty() ? "" : " ") + word;
     }
     return text;
 }

@@ -6,8 +6,9 @@
 // widget and comes with it. An object may be made again once it is gone, under the same id. Its listeners are
 // {code, pre, then}: `pre` listens before the widget's own handler, and `then` is a list of actions:
 //   ["del", id]  ["clean", id]  ["new", id, parent]  ["move", id, parent]  ["send", id, code]
+//   ["scroll", id, y, animated]
 // ops are the actions, and also
-//   ["run", ms]  ["tap", x, y]  ["drag", x, y, toX, toY]  ["scroll", id, y, animated]  ["open", id]  ["close", id]
+//   ["run", ms]  ["tap", x, y]  ["drag", x, y, toX, toY]  ["open", id]  ["close", id]
 //   ["page", menu, page]  ["sidebar", menu, page]  ["timer", period, times, then]  ["anim", ms, then]
 // Each side skips an action on an object that it sees as gone, or a "new" of one that lives.
 import { seeded } from "../chance.js";
@@ -65,6 +66,9 @@ export function generate(seed, length = 20) {
     }
     for (const id of objects.keys()) parentOf[id] ??= parentOf[objects[id].of];
 
+    // The screen and the layers never overflow, nor an object that the build puts nothing in.
+    const holders = containers.filter((id) => id > 2 && parentOf.includes(id));
+    const scrollable = holders.length ? holders : containers;
     const relatives = (id) => [id, parentOf[id], ...ids(() => true).filter((other) => parentOf[other] === id)];
     // An object that can take the verb, near `self` if one is.
     function near(self, allowed) {
@@ -88,6 +92,7 @@ export function generate(seed, length = 20) {
             [3, () => fresh(self)],
             [movable.length && code !== "DELETE" ? 3 : 0, () => ["move", near(self, movable), near(self, containers)]],
             [1, () => ["send", near(self, [...objects.keys()]), chance(0.8) ? "CLICKED" : "VALUE_CHANGED"]],
+            [1, () => ["scroll", near(self, scrollable), below(150), chance(0.4)]],
         );
     }
     const actions = (self, count, code) => Array.from({ length: count }, () => action(self, code));
@@ -101,9 +106,6 @@ export function generate(seed, length = 20) {
         }
     }
 
-    // The screen and the layers never overflow, nor an object that the build puts nothing in.
-    const holders = containers.filter((id) => id > 2 && parentOf.includes(id));
-    const scrollable = holders.length ? holders : containers;
     const dropdowns = kinds("dropdown");
     const menus = kinds("menu");
     const withSidebar = new Set();
