@@ -55,16 +55,21 @@ void hold(void* data) {
     held->insert(data);
 }
 
-// What LVGL allocated since each script that it calls began, innermost last, and has not yet released.
-Immortal<std::vector<std::unordered_set<void*>>> bornInScripts;
+// What LVGL allocated since each script that it calls began, innermost last, and has not yet released; and
+// the depth at which the script's own code runs.
+struct ScriptBlocks {
+    int depth;
+    std::unordered_set<void*> born;
+};
+Immortal<std::vector<ScriptBlocks>> bornInScripts;
 
 void* born(void* data) {
-    if (!bornInScripts->empty() && data && data != emptyBlock()) bornInScripts->back().insert(data);
+    if (!bornInScripts->empty() && data && data != emptyBlock()) bornInScripts->back().born.insert(data);
     return data;
 }
 
 void forget(void* data) {
-    for (auto& born : *bornInScripts) born.erase(data);
+    for (auto& script : *bornInScripts) script.born.erase(data);
 }
 
 // Where LVGL went on using a deleted object, it may have given it children, styles, animations or widget data
@@ -120,17 +125,19 @@ void releaseHeldMemory() {
     release([](const void*) { return true; });
 }
 
-ScriptMemory::ScriptMemory() { bornInScripts->emplace_back(); }
+ScriptMemory::ScriptMemory() { bornInScripts->push_back({runtime.depth, {}}); }
 
 ScriptMemory::~ScriptMemory() {
-    std::unordered_set<void*> born = std::move(bornInScripts->back());
+    std::unordered_set<void*> born = std::move(bornInScripts->back().born);
     bornInScripts->pop_back();
-    if (!bornInScripts->empty()) bornInScripts->back().merge(born);
+    if (!bornInScripts->empty()) bornInScripts->back().born.merge(born);
 }
 
 void releaseWhatTheScriptFreed() {
-    if (bornInScripts->empty() || !mustHold()) return;
-    const auto& born = bornInScripts->back();
+    // Deeper, the step runs from script code that a method of the module calls as it reads its arguments,
+    // such as a getter: the method may still hold what the script made and freed before it.
+    if (bornInScripts->empty() || !mustHold() || runtime.depth != bornInScripts->back().depth) return;
+    const auto& born = bornInScripts->back().born;
     release([&born](const void* data) { return born.contains(const_cast<void*>(data)); });
 }
 

@@ -19,8 +19,8 @@ public:
     ~ScriptMemory();
 };
 
-// Such a point: the end of a step of LVGL's timers that a script runs, as one that waits in a loop would, and
-// would otherwise hold ever more.
+// Such a point: the end of a step of LVGL's timers that the script's own code runs, as one that waits in a
+// loop would, and would otherwise hold ever more; not one that it runs from inside a method of the module.
 void releaseWhatTheScriptFreed();
 
 // Tells that LVGL is about to free the object's block.

@@ -52,6 +52,33 @@ test("a listener that steps LVGL in a loop holds none of what it makes and frees
     equal(counts, [counts[0], counts[0], counts[0]]);
 });
 
+// Script code that a method runs as it reads an argument, such as a getter, runs inside the method, which still
+// holds the object that it was called on: a step there frees nothing that the listener made.
+test("a step inside a method's getter in a listener frees nothing that the method still holds", () => {
+    const outcomes = [];
+    const button = make("Button");
+    button.lvObjOnClick(() => {
+        const view = make("Tileview", [0, 0, 200, 100]);
+        const { objIndex } = view.lvTileviewAddTile(0, 0, lv.LV_DIR_ALL);
+        const tile = {
+            get objIndex() {
+                view.lvObjDel();
+                run();
+                return objIndex;
+            },
+        };
+        try {
+            view.lvTileviewSetTile(tile, 0);
+        } catch (error) {
+            outcomes.push(error);
+        }
+        outcomes.push(view.getWidth());
+    });
+    send(button, lv.LV_EVENT_CLICKED);
+    run();
+    equal(outcomes, [null, undefined]);
+});
+
 function animate(onStep, settings = {}) {
     const anim = ui.NativeAnim.lvAnimInit();
     anim.lvAnimSetValues(0, 1024);
