@@ -72,11 +72,20 @@ void setAxisTick(lv_obj_t* chart, lv_chart_axis_t axis, lv_coord_t majorLength, 
     lv_chart_set_axis_tick(chart, axis, majorLength, minorLength, majorCount, minorCount, labels, drawSize);
 }
 
-// Reading the number can run script code that removes a series, so look a series up last.
+// Reading the number can run script code that removes a series, or deletes the chart and with it what the
+// module keeps for it, so look a series up last, in the chart that is still there.
 int indexOf(View object) { return object["index"].int32(); }
 
+ChartData* liveDataAfter(lv_obj_t* chart, int& index, View object) {
+    const Node::Ref node = Node::of(chart);
+    index = indexOf(object);
+    return node->object() ? &dataOf(node->object()) : nullptr;
+}
+
 Series* seriesOf(lv_obj_t* chart, View object) {
-    return object.isObject() ? dataOf(chart).findSeries(indexOf(object)) : nullptr;
+    int index;
+    ChartData* data = object.isObject() ? liveDataAfter(chart, index, object) : nullptr;
+    return data ? data->findSeries(index) : nullptr;
 }
 
 template <auto change, class... Arguments>
@@ -163,7 +172,9 @@ void addCursor(lv_obj_t* chart, lv_color_t color, lv_dir_t direction) {
 }
 
 lv_chart_cursor_t* cursorOf(lv_obj_t* chart, View object) {
-    return dataOf(chart).findCursor(indexOf(object));
+    int index;
+    ChartData* data = liveDataAfter(chart, index, object);
+    return data ? data->findCursor(index) : nullptr;
 }
 
 std::optional<lv_point_t> getCursorPoint(lv_obj_t* chart, View object) {

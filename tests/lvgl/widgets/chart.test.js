@@ -167,3 +167,43 @@ test("settings that LVGL would divide by, or never finish with, are survived", (
         chart.lvObjDel();
     }
 });
+
+// Reading the number of a series or a cursor runs the script's getter, which may delete the chart, also inside a
+// listener and with a step of LVGL.
+test("a series or a cursor whose number deletes the chart names nothing", () => {
+    for (const [name, index, call] of [
+        ["start point", 0, (chart, named) => chart.lvChartGetXStartPoint(named)],
+        ["next series", 0, (chart, named) => chart.lvChartGetSeriesNext(named)],
+        ["y array", 0, (chart, named) => chart.lvChartGetYArray(named)],
+        ["next value", 0, (chart, named) => chart.lvChartSetNextValue(named, 5)],
+        ["cursor point", 1, (chart, named) => chart.lvChartGetCursorPoint(named)],
+        ["cursor position", 1, (chart, named) => chart.lvChartSetCursorPos(named, { x: 1, y: 1 })],
+    ]) {
+        for (const inListener of [false, true]) {
+            const results = [];
+            const check = () => {
+                const chart = bareChart(3);
+                addSeries(chart, RED, [10]);
+                chart.lvChartAddCursor(RED, lv.LV_DIR_ALL);
+                const named = {
+                    get index() {
+                        chart.lvObjDel();
+                        run();
+                        return index;
+                    },
+                };
+                results.push(call(chart, named), chart.getWidth());
+            };
+            if (inListener) {
+                const button = make("Button", [0, 0, 10, 10]);
+                button.lvObjOnClick(check);
+                send(button, lv.LV_EVENT_CLICKED);
+                button.lvObjDel();
+            } else {
+                check();
+            }
+            run();
+            equal(results, [undefined, undefined], `${name}, in a listener ${inListener}`);
+        }
+    }
+});
