@@ -113,6 +113,14 @@ void goBack(lv_event_t* event) {
     goBackAsLvgl(event);
 }
 
+// LVGL's own listener of a menu's VALUE_CHANGED, which shows the current pages' titles in the headers.
+lv_event_cb_t showTitlesAsLvgl = nullptr;
+
+// An event that bubbles up from a page's content as LVGL frees the menu would find the headers freed already.
+void showTitles(lv_event_t* event) {
+    if (!isPartlyFreed(static_cast<lv_obj_t*>(event->user_data))) showTitlesAsLvgl(event);
+}
+
 bool isBackButton(const lv_obj_t* button, const void* menu) {
     const lv_obj_t* header = button->parent;
     const bool inHeader = header && (header->class_p == &lv_menu_main_header_cont_class ||
@@ -230,6 +238,9 @@ _lv_event_dsc_t* __wrap_lv_obj_add_event_cb(lv_obj_t* object, lv_event_cb_t call
     if (filter == LV_EVENT_CLICKED && isBackButton(object, userData)) {
         goBackAsLvgl = callback;
         callback = goBack;
+    } else if (filter == LV_EVENT_VALUE_CHANGED && object == userData && object->class_p == &lv_menu_class) {
+        showTitlesAsLvgl = callback;
+        callback = showTitles;
     }
     return __real_lv_obj_add_event_cb(object, callback, filter, userData);
 }

@@ -155,6 +155,20 @@ test("a menu or a page deleted as a link or the back button loads the page goes 
     }
 });
 
+test("an event that bubbles up to a menu as LVGL frees it leaves the freed headers alone", () => {
+    const menu = make("Menu", [0, 0, 300, 300]);
+    const page = menu.lvMenuPageCreate(null);
+    const inside = block(0xff0000, [0, 0, 50, 50], page);
+    inside.lvObjAddFlag(lv.LV_OBJ_FLAG_EVENT_BUBBLE);
+    menu.lvMenuSetPage(page);
+    const heard = [];
+    menu.addEventCb(() => heard.push("menu"), lv.LV_EVENT_VALUE_CHANGED);
+    inside.addEventCb(() => heard.push(send(inside, lv.LV_EVENT_VALUE_CHANGED)), lv.LV_EVENT_DELETE);
+    menu.lvObjDel();
+    run();
+    equal([heard, menu.getWidth()], [["menu", 1], undefined]);
+});
+
 test("a link can be changed any number of times, and outlive its menu", () => {
     const { menu, pages, items } = makeMenu();
     items[0].addEventCb(() => screen.clean(), lv.LV_EVENT_DELETE, null);
