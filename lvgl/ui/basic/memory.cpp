@@ -136,9 +136,14 @@ ScriptMemory::~ScriptMemory() {
 void releaseWhatTheScriptFreed() {
     // Deeper, the step runs from script code that a method of the module calls as it reads its arguments,
     // such as a getter: the method may still hold what the script made and freed before it.
-    if (bornInScripts->empty() || !mustHold() || runtime.depth != bornInScripts->back().depth) return;
-    const auto& born = bornInScripts->back().born;
-    release([&born](const void* data) { return born.contains(const_cast<void*>(data)); });
+    if (burying || bornInScripts->empty() || !mustHold() || runtime.depth != bornInScripts->back().depth)
+        return;
+    // Burying may tell a live ancestor of a child deleted, whose listeners are scripts: they hold all until
+    // the release is over.
+    const size_t script = bornInScripts->size() - 1;
+    release([script](const void* data) {
+        return (*bornInScripts)[script].born.contains(const_cast<void*>(data));
+    });
 }
 
 }  // namespace kelv::ui
