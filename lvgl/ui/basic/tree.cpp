@@ -89,6 +89,12 @@ Told* toldOf(const lv_obj_t* object) {
     return told == reached.end() ? nullptr : &*told;
 }
 
+// LVGL goes through its children, and frees it once it has.
+bool isGoneThrough(const lv_obj_t* object) {
+    const Told* told = toldOf(object);
+    return told && !told->telling;
+}
+
 // Whether LVGL frees the object in the `first`th teardown in progress, or in one that began inside it.
 bool isFreedFrom(const lv_obj_t* object, size_t first) {
     const auto frees = [object](const Teardown& teardown) {
@@ -292,21 +298,35 @@ bool goesOnWith(const auto& wouldGo, const Progress& since) {
     return false;
 }
 
+// What is in a drop-down's list goes with the drop-down.
+auto goingWith(const lv_obj_t* object, bool withTop) {
+    const auto goes = [=](const lv_obj_t* target) {
+        return isWithin(target, object) && (withTop || target != object);
+    };
+    return [=](const lv_obj_t* target) { return goes(target) || goes(openerOf(target)); };
+}
+
+// Wherever they are, LVGL goes through the children of the objects that it has told of their deletion. One
+// that it is telling may go, with what holds it: LVGL tells it again and frees it then, and the first telling
+// stops there.
+bool holdsGoneThrough(const lv_obj_t* object, bool withTop) {
+    const auto wouldGo = goingWith(object, withTop);
+    return std::ranges::any_of(reached,
+                               [&](const Told& told) { return !told.telling && wouldGo(told.object); });
+}
+
+// Whether LVGL, or a method further out, goes on with the object or what is in it, other than by going
+// through the children of what it deletes.
+bool goesOnWithNow(const lv_obj_t* object, bool withTop) {
+    return runtime.interrupted == Interrupted::kQuestion ||
+           goesOnWith(goingWith(object, withTop), progressNow());
+}
+
 // Whether LVGL, or a method further out, would go on with what is below `object` (and `object` itself,
 // `withTop`) as it was, were that freed now, in a way that its held memory does not make safe: while LVGL
 // draws, while it frees, builds, moves or opens something that would go, and after a few events.
 bool freeingMustWait(const lv_obj_t* object, bool withTop) {
-    if (runtime.interrupted == Interrupted::kQuestion) return true;
-    const auto goes = [&](const lv_obj_t* target) {
-        return isWithin(target, object) && (withTop || target != object);
-    };
-    // What is in a drop-down's list goes with the drop-down.
-    const auto wouldGo = [&](const lv_obj_t* target) { return goes(target) || goes(openerOf(target)); };
-    // Wherever they are, LVGL goes through the children of the objects that it has told of their deletion.
-    // One that it is telling may go, with what holds it: LVGL tells it again and frees it then, and the first
-    // telling stops there.
-    const auto isGoneThrough = [&](const Told& told) { return !told.telling && wouldGo(told.object); };
-    return std::ranges::any_of(reached, isGoneThrough) || goesOnWith(wouldGo, progressNow());
+    return holdsGoneThrough(object, withTop) || goesOnWithNow(object, withTop);
 }
 
 void withdraw(lv_obj_t* object);
@@ -472,7 +492,7 @@ void cleanUpTo(uint64_t serial, lv_obj_t* object) {
         const uint64_t made = Node::of(child)->serial;
         return made > serial && made <= begun;
     };
-    if (freeingMustWait(object, false)) return deleteChildrenLater(object, isSpared);
+    if (goesOnWithNow(object, false)) return deleteChildrenLater(object, isSpared);
     // A guest goes in LVGL's order where its widget goes too, or is being freed while the guest is not yet.
     const auto isOwnPart = [object](const lv_obj_t* child) {
         if (!isPart(child)) return false;
@@ -481,15 +501,17 @@ void cleanUpTo(uint64_t serial, lv_obj_t* object) {
         return !(isWithin(widgetOf(child), object) || goesWithWidget);
     };
     const auto isKept = [&](lv_obj_t* child) { return isOwnPart(child) || isSpared(child); };
-    if (std::ranges::none_of(childrenOf(object), isKept)) return tearDown(object, false);
-    // As LVGL, until no child is left: what goes with a child may take the object along.
+    if (!holdsGoneThrough(object, false) && std::ranges::none_of(childrenOf(object), isKept))
+        return tearDown(object, false);
+    // As LVGL, until no child is left: what goes with a child may take the object along. Where LVGL goes
+    // through the children of one, a listener may have moved that out by the time the clean reaches it.
     const Node::Ref node = Node::of(object);
     const auto isDeletable = [&](lv_obj_t* child) {
-        return !isPart(child) && Node::isLive(child) && !isSpared(child);
+        return !isPart(child) && Node::isLive(child) && !isSpared(child) && !isGoneThrough(child);
     };
     while (lv_obj_t* next = nextChild(node, isDeletable)) {
         // A listener may have moved in what LVGL or a method goes on with.
-        if (mustBeFreedLater(next, progressNow())) {
+        if (freeingMustWait(next, true)) {
             deleteLater(next);
             continue;
         }
@@ -587,9 +609,8 @@ EndingWithEvents::~EndingWithEvents() { endings.pop_back(); }
 
 // A listener may have moved such a drop-down out of what LVGL frees; one that LVGL builds has no list yet.
 bool isPartlyFreed(const lv_obj_t* object) {
-    const Told* told = toldOf(object);
-    return (told && !told->telling) || (object->class_p == &lv_dropdown_class && !guestOf(object) &&
-                                        !std::ranges::count(building, object));
+    return isGoneThrough(object) || (object->class_p == &lv_dropdown_class && !guestOf(object) &&
+                                     !std::ranges::count(building, object));
 }
 
 bool handlerReachesParts(const lv_obj_t* object) {
