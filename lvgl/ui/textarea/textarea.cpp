@@ -1,8 +1,20 @@
 #include "lvgl/ui/basic/binding.h"
 #include "lvgl/ui/textarea/insertion.h"
 
+extern "C" void lv_textarea_stop_label_anims(lv_obj_t* area);  // from our patch
+
 namespace kelv::ui {
 namespace {
+
+// On the label. Nothing starts the animations again once it is freed: the text area refuses its own methods
+// from then on, and its handler hears nothing.
+struct AreaOfLabel final : Attachment {
+    ~AreaOfLabel() override {
+        if (area->remains()) lv_textarea_stop_label_anims(area->remains());
+    }
+
+    Node::Ref area;
+};
 
 using Textarea = Widget<NativeTextareaClassId>;
 
@@ -63,8 +75,16 @@ constexpr Method kMethods[] = {
     Textarea::method<lv_textarea_cursor_up>("lvTextareaCursorUp", 0),
 };
 
+// LVGL's animations of the cursor and of a password's letters read the label, which it frees before the text
+// area: they end with the label.
+lv_obj_t* create(lv_obj_t* parent) {
+    lv_obj_t* area = lv_textarea_create(parent);
+    attachmentOf<AreaOfLabel>(lv_textarea_get_label(area)).area = Node::of(area);
+    return area;
+}
+
 }  // namespace
 
-constinit const Class NativeTextarea = widget(30, lv_textarea_create, kMethods);
+constinit const Class NativeTextarea = widget(30, create, kMethods);
 
 }  // namespace kelv::ui

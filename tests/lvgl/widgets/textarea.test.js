@@ -143,6 +143,30 @@ test("a listener may delete the text area in the middle of an insertion", () => 
     equal(countPixels(WHITE, [0, 0, 50, 50]), 2500);
 });
 
+// LVGL frees the label first, and goes on blinking the cursor and hiding a password's letters, which reads the
+// label, until it frees the text area; the label's own listeners may start the cursor again as it goes.
+test("the cursor and a password's letters stop changing once the label is freed", () => {
+    for (const [focused, password, restyled] of [
+        [true, false, false],
+        [false, true, false],
+        [true, false, true],
+    ]) {
+        const area = textarea();
+        if (focused) area.addState(lv.LV_STATE_FOCUSED); // the cursor blinks
+        if (password) (area.lvTextareaSetPasswordMode(1), area.lvTextareaAddText("abc"));
+        if (restyled) {
+            const label = area.lvTextareaGetLabel();
+            label.addEventCb(() => label.lvObjSetStyleTextColor(0xff0000, 0), lv.LV_EVENT_DELETE);
+        }
+        let ran = 0;
+        const child = make("BasicComponent", [0, 0, 10, 10], area);
+        child.addEventCb(() => (run(3000), ran++), lv.LV_EVENT_DELETE);
+        area.lvObjDel();
+        run();
+        equal([ran, area.getX()], [1, undefined], [focused, password, restyled]);
+    }
+});
+
 test("a text area stops growing at a mebibyte", () => {
     const area = textarea({ Text: "a" });
     area.lvTextareaAddText("x".repeat(2 ** 20));
