@@ -49,7 +49,9 @@ struct StepButton : Attachment {
 template <void (*step)(lv_obj_t*)>
 void onStepButtonEvent(lv_event_t* event) {
     if (event->code != LV_EVENT_SHORT_CLICKED && event->code != LV_EVENT_LONG_PRESSED_REPEAT) return;
-    if (lv_obj_t* spinbox = objectOf(static_cast<StepButton*>(event->user_data)->spinbox)) step(spinbox);
+    // The spinbox writes its value into its label, which goes first as LVGL frees it.
+    lv_obj_t* spinbox = objectOf(static_cast<StepButton*>(event->user_data)->spinbox);
+    if (spinbox && !isPartlyFreed(spinbox)) step(spinbox);
 }
 
 void addStepButton(lv_obj_t* spinbox, lv_align_t side, lv_coord_t gap, const char* symbol,

@@ -75,3 +75,16 @@ test("the demonstration's buttons step the spinbox for as long as it lives", () 
     tap(...plus);
     equal([spinbox.lvSpinboxGetValue(), screen.getChildCnt()], [undefined, 4]);
 });
+
+// LVGL frees the spinbox's label first, into which a step writes the value.
+test("the demonstration's buttons leave a spinbox alone once LVGL has begun to free it", () => {
+    const spinbox = make("Spinbox");
+    run();
+    spinbox.lvSpinboxTest();
+    const heard = [];
+    spinbox.addEventCb(() => heard.push("changed"), lv.LV_EVENT_VALUE_CHANGED);
+    const child = make("BasicComponent", [0, 0, 10, 10], spinbox);
+    child.addEventCb(() => (tap(720, 400), heard.push("tapped")), lv.LV_EVENT_DELETE);
+    spinbox.lvObjDel();
+    equal(heard, ["tapped"]);
+});
