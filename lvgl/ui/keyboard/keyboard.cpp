@@ -1,12 +1,15 @@
 #include <kelv/owners.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "lvgl/ui/basic/intercept.h"
 #include "lvgl/ui/keyboard/pinyin.h"
 #include "lvgl/ui/shared/button_map.h"
 #include "lvgl/ui/shared/lifetime.h"
 
+KELV_INTERCEPTS(lv_keyboard_get_textarea);
 KELV_INTERCEPTS(lv_keyboard_set_map);
 
 namespace kelv::ui {
@@ -39,8 +42,27 @@ struct KeyboardState : Attachment {
     size_t mapLength = 0;
 };
 
+// The keys after which LVGL's own listener reads nothing of the text area, and at most tells it of the key.
+bool leavesText(const char* key) {
+    constexpr const char* kKeys[] = {"abc", "ABC", "1#", LV_SYMBOL_CLOSE, LV_SYMBOL_KEYBOARD, LV_SYMBOL_OK};
+    return std::ranges::any_of(kKeys, [key](const char* other) { return !std::strcmp(key, other); });
+}
+
+// LVGL's listener types a key into the text area, which a listener can make it hear of as LVGL frees the
+// text area's label: there, a key that would change the text does nothing.
+void typeKey(lv_event_t* event) {
+    lv_obj_t* keyboard = event->current_target;
+    const lv_obj_t* area = reinterpret_cast<const lv_keyboard_t*>(keyboard)->ta;
+    const char* key = lv_btnmatrix_get_btn_text(keyboard, lv_btnmatrix_get_selected_btn(keyboard));
+    if (area && isPartlyFreed(area) && key && !leavesText(key)) return;
+    lv_keyboard_def_event_cb(event);
+}
+
 lv_obj_t* create(lv_obj_t* parent) {
     lv_obj_t* keyboard = keyboards->emplace_back(lv_keyboard_create(parent));
+    // Its constructor gave it LVGL's listener first.
+    auto& own = *reinterpret_cast<lv_event_cb_t*>(keyboard->spec_attr->event_dsc);
+    if (own == lv_keyboard_def_event_cb) own = typeKey;
     // A listener may have given its mode new texts while LVGL built it, before it was among the keyboards.
     const lv_keyboard_mode_t mode = lv_keyboard_get_mode(keyboard);
     if (const LvglMap& map = (*lvglMaps)[mode]; map.texts && lv_btnmatrix_get_map(keyboard) != map.texts) {
@@ -56,7 +78,7 @@ void setTextarea(lv_obj_t* keyboard, lv_obj_t* area) {
 }
 
 lv_obj_t* getTextarea(lv_obj_t* keyboard) {
-    lv_obj_t* area = lv_keyboard_get_textarea(keyboard);
+    lv_obj_t* area = __real_lv_keyboard_get_textarea(keyboard);
     return area && Node::isLive(area) ? area : nullptr;
 }
 
@@ -109,6 +131,12 @@ constexpr Method kMethods[] = {
 constinit const Class NativeKeyboard = widget(13, create, kMethods);
 
 }  // namespace kelv::ui
+
+// The input method reads and edits the keyboard's text area, which has no text once LVGL frees its label.
+lv_obj_t* __wrap_lv_keyboard_get_textarea(const lv_obj_t* keyboard) {
+    lv_obj_t* area = __real_lv_keyboard_get_textarea(keyboard);
+    return area && !kelv::ui::isPartlyFreed(area) ? area : nullptr;
+}
 
 // LVGL would leave the other keyboards of that mode with the old texts and the new controls.
 void __wrap_lv_keyboard_set_map(lv_obj_t* keyboard, lv_keyboard_mode_t mode, const char* map[],

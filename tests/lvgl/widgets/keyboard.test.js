@@ -1,4 +1,5 @@
 import * as std from "std";
+import * as platform from "platform.so";
 import { assert, countPixels, equal, lv, make, run, screen, send, tap, test, ui, WHITE } from "../ui.js";
 import { buttonAreas, KEY, keysOf, tapButton, type } from "./buttons.js";
 
@@ -50,6 +51,37 @@ test("a text area deleted as it hears of a key's text goes", () => {
         type(keyboard, [key]);
         equal([area.getX(), box.getChildCnt(), keyboard.lvKeyboardGetTextarea()], [undefined, 1, undefined], key);
         box.lvObjDel();
+    }
+});
+
+// LVGL frees a text area's label first. A key pressed meanwhile, with or without an input method, types
+// nothing into it, where LVGL would edit the freed label; the keys that only tell of themselves still do.
+test("keys pressed as LVGL frees the text area leave its text alone", () => {
+    for (const [key, pinyin, heard] of [
+        ["a", false, []],
+        [KEY.backspace, false, []],
+        ["+/-", false, []],
+        [KEY.ok, false, ["keyboard ready", "area ready", "keyboard ready"]], // the release of the key too
+        ["n", true, []],
+    ]) {
+        const { area, keyboard } = pinyin ? withPinyin(K26) : keyboardAndArea();
+        area.lvTextareaAddText("12");
+        if (key === "+/-") keyboard.lvKeyboardSetMode(lv.LV_KEYBOARD_MODE_NUMBER);
+        const events = [];
+        keyboard.addEventCb(() => events.push("keyboard ready"), lv.LV_EVENT_READY);
+        area.addEventCb(() => events.push("area ready"), lv.LV_EVENT_READY);
+        const { x1, y1, x2, y2 } = buttonAreas(keyboard)[keysOf(keyboard).indexOf(key)];
+        run();
+        platform.touch((x1 + x2) >> 1, (y1 + y2) >> 1, true);
+        run();
+        const child = make("BasicComponent", [0, 0, 10, 10], area);
+        child.addEventCb(() => send(keyboard, lv.LV_EVENT_VALUE_CHANGED), lv.LV_EVENT_DELETE);
+        events.length = 0;
+        area.lvObjDel();
+        platform.touch(x1, y1, false);
+        run();
+        equal([events, keyboard.lvKeyboardGetTextarea()], [heard, undefined], key);
+        screen.clean();
     }
 });
 
