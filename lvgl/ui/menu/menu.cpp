@@ -128,12 +128,13 @@ bool isBackButton(const lv_obj_t* button, const void* menu) {
     return inHeader && menu && header->parent && header->parent->parent == menu;
 }
 
+// An item can hear a click as LVGL frees the menu, which would then show the page in what it has freed.
 void followLink(lv_event_t* event) {
     lv_obj_t* item = event->current_target;
     const Link& link = attachmentOf<Link>(item);
     lv_obj_t* menu = objectOf(link.menu);
     lv_obj_t* page = objectOf(link.page);
-    if (!menu || (link.page && !page)) return;
+    if (!menu || isPartlyFreed(menu) || (link.page && !page)) return;
     const Working working = holdWhileLoading(menu, page);
     if (lv_menu_t& state = stateOf(menu); state.sidebar_page && isWithin(item, state.sidebar)) {
         lv_obj_t* previous = std::exchange(state.selected_tab, item);

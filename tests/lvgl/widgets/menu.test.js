@@ -169,6 +169,23 @@ test("an event that bubbles up to a menu as LVGL frees it leaves the freed heade
     equal([heard, menu.getWidth()], [["menu", 1], undefined]);
 });
 
+// LVGL would show the page in the storage or the main area that it has freed.
+test("a link clicked as LVGL frees the menu loads nothing", () => {
+    for (const inSidebar of [false, true]) {
+        const { menu, pages, items } = makeMenu();
+        menu.lvMenuSetPage(pages[0]);
+        if (inSidebar) menu.lvMenuSetSidebarPage(pages[2]);
+        const watched = inSidebar ? 2 : 0;
+        menu.lvMenuSetLoadPageEvent(items[watched], pages[0]);
+        const heard = [];
+        menu.addEventCb(() => heard.push("menu"), lv.LV_EVENT_VALUE_CHANGED);
+        items[watched].addEventCb(() => heard.push(send(items[watched], lv.LV_EVENT_CLICKED)), lv.LV_EVENT_DELETE);
+        menu.lvObjDel();
+        run();
+        equal([heard, menu.getWidth()], [[1], undefined], inSidebar ? "from the sidebar" : "");
+    }
+});
+
 test("a link can be changed any number of times, and outlive its menu", () => {
     const { menu, pages, items } = makeMenu();
     items[0].addEventCb(() => screen.clean(), lv.LV_EVENT_DELETE, null);
