@@ -103,8 +103,10 @@ Working holdWhileLoading(const lv_obj_t* menu, const lv_obj_t* page) {
 // LVGL's own listener of a back button, which loads the page shown before.
 lv_event_cb_t goBackAsLvgl = nullptr;
 
+// Also as LVGL frees the menu, where it would show the page in the storage that it has freed.
 void goBack(lv_event_t* event) {
     auto* menu = static_cast<lv_obj_t*>(event->user_data);
+    if (isPartlyFreed(menu)) return;
     lv_ll_t* history = &stateOf(menu).history_ll;
     const void* current = _lv_ll_get_head(history);
     const void* previous = current ? _lv_ll_get_next(history, current) : nullptr;
@@ -128,7 +130,7 @@ bool isBackButton(const lv_obj_t* button, const void* menu) {
     return inHeader && menu && header->parent && header->parent->parent == menu;
 }
 
-// An item can hear a click as LVGL frees the menu, which would then show the page in what it has freed.
+// Also as LVGL frees the menu, where it would show the page in the storage or the main area, freed already.
 void followLink(lv_event_t* event) {
     lv_obj_t* item = event->current_target;
     const Link& link = attachmentOf<Link>(item);

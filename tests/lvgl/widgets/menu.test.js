@@ -170,19 +170,21 @@ test("an event that bubbles up to a menu as LVGL frees it leaves the freed heade
 });
 
 // LVGL would show the page in the storage or the main area that it has freed.
-test("a link clicked as LVGL frees the menu loads nothing", () => {
-    for (const inSidebar of [false, true]) {
+test("a link or the back button clicked as LVGL frees the menu loads nothing", () => {
+    for (const way of ["link", "link in the sidebar", "back to the sidebar's page"]) {
         const { menu, pages, items } = makeMenu();
+        if (way === "back to the sidebar's page") menu.lvMenuSetPage(pages[2]);
         menu.lvMenuSetPage(pages[0]);
-        if (inSidebar) menu.lvMenuSetSidebarPage(pages[2]);
-        const watched = inSidebar ? 2 : 0;
-        menu.lvMenuSetLoadPageEvent(items[watched], pages[0]);
+        if (way !== "link") menu.lvMenuSetSidebarPage(pages[2]);
+        const watched = way === "link" ? items[0] : items[2];
+        const clicked = way.startsWith("back") ? menu.lvMenuGetMainHeaderBackBtn() : watched;
+        if (clicked === watched) menu.lvMenuSetLoadPageEvent(watched, pages[0]);
         const heard = [];
         menu.addEventCb(() => heard.push("menu"), lv.LV_EVENT_VALUE_CHANGED);
-        items[watched].addEventCb(() => heard.push(send(items[watched], lv.LV_EVENT_CLICKED)), lv.LV_EVENT_DELETE);
+        watched.addEventCb(() => heard.push(send(clicked, lv.LV_EVENT_CLICKED)), lv.LV_EVENT_DELETE);
         menu.lvObjDel();
         run();
-        equal([heard, menu.getWidth()], [[1], undefined], inSidebar ? "from the sidebar" : "");
+        equal([heard, menu.getWidth()], [[1], undefined], way);
     }
 });
 
