@@ -10,8 +10,12 @@ using Tabview = Widget<NativeTabviewClassId>;
 
 constexpr lv_coord_t kBarHeight = 50;
 
-// Where a scroll ends, LVGL divides by the width to find the tab.
+// Where a scroll ends, LVGL divides by the width to find the tab. It finds the content and the bar by their
+// places, and the bar goes first as LVGL frees the tab view: a child of the script's own would take the
+// content's place, and the content the bar's.
 bool suitsContent(lv_obj_t* content, lv_event_code_t code) {
+    const lv_obj_t* second = lv_obj_get_child(content->parent, 1);
+    if (second && second != content) return false;
     return code != LV_EVENT_SCROLL_END || lv_obj_get_content_width(content) > 0;
 }
 

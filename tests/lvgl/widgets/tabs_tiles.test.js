@@ -163,6 +163,38 @@ test("a scroll that ends in a view without width, or in one of its pages, reache
     }
 });
 
+// As LVGL frees a view, its own handling of a scroll's end finds what it has not freed yet, as in LVGL; but a
+// child of the script's own would take the place of a tab view's content, once its bar went.
+test("a scroll that ends as a view goes still picks a tab or a tile, as in LVGL", () => {
+    const cases = [
+        ["Tabview", "view", 1],
+        ["Tabview", "bar", 1],
+        ["Tabview", "content", 2], // the bar has gone, so LVGL marks no tab and picks it again
+        ["Tabview", "page", 2],
+        ["Tabview", "content beside a child", 0],
+        ["Tileview", "view", 2],
+        ["Tileview", "first", 2],
+        ["Tileview", "last", 0], // the tile in view has gone
+    ];
+    for (const [kind, where, changes] of cases) {
+        const view = make(kind, [0, 0, 400, 300]);
+        const isTabview = kind === "Tabview";
+        const pages = [0, 1, 2].map((i) => (isTabview ? view.lvTabviewAddTab("x") : view.lvTileviewAddTile(0, i, lv.LV_DIR_VER)));
+        const scroller = isTabview ? view.lvTabviewGetContent() : view;
+        if (where.endsWith("child")) make("BasicComponent", [0, 0, 10, 10], view);
+        run();
+        let heard = 0;
+        view.addEventCb(() => heard++, lv.LV_EVENT_VALUE_CHANGED, null);
+        const on = { view, bar: isTabview && view.lvTabviewGetTabBtns(), content: scroller, page: pages[2], first: pages[0], last: pages[2] };
+        on[where.split(" ")[0]].addEventCb(() => {
+            isTabview ? scroller.scrollToX(700, 0) : scroller.scrollToY(300, 0);
+            send(scroller, lv.LV_EVENT_SCROLL_END);
+        }, lv.LV_EVENT_DELETE);
+        view.lvObjDel();
+        equal(heard, changes, [kind, where]);
+    }
+});
+
 test("a listener for a new page can refill it, and sees its own changes at once", () => {
     for (const create of [() => tabs("One", "Two"), tiles]) {
         const [view, , page] = create();
