@@ -66,6 +66,7 @@ struct Teardown {
     size_t sendings;              // the number of events being sent when it began: the next is one of its own
     Progress begun;               // what it began inside of, and what goes on once it ends
     Node::Ref after;              // what LVGL goes on with once it has freed: the top's parent, or the top
+    bool byScript;                // a script's own deletion, whose call goes on with nothing after LVGL
 };
 std::vector<Teardown> teardowns;
 
@@ -112,10 +113,10 @@ bool isFreedFrom(const lv_obj_t* object, size_t first) {
 std::vector<const lv_obj_t*> destructing;
 
 // LVGL's lv_obj_del of `top`, or its lv_obj_clean where not `withTop`.
-void tearDown(lv_obj_t* top, bool withTop, bool quietly = false) {
+void tearDown(lv_obj_t* top, bool withTop, bool quietly = false, bool byScript = false) {
     Node::Ref after = withTop ? (top->parent ? Node::of(top->parent) : nullptr) : Node::of(top);
     teardowns.push_back({Node::of(top), withTop, quietly ? top->parent : nullptr, sendings.size(),
-                         progressNow(), std::move(after)});
+                         progressNow(), std::move(after), byScript});
     withTop ? __real_lv_obj_del(top) : lv_obj_clean(top);
     teardowns.pop_back();
     while (teardowns.empty() && !afterTeardowns->empty()) {
@@ -398,10 +399,10 @@ void freeDeletedChildren(lv_obj_t* object) {
     }
 }
 
-void freeObject(lv_obj_t* object, bool quietly = false) {
+void freeObject(lv_obj_t* object, bool quietly = false, bool byScript = false) {
     if (goesWithAncestor(object)) return;
     rehouseGuests(object);
-    tearDown(object, true, quietly);
+    tearDown(object, true, quietly, byScript);
 }
 
 void freeWhenIdle(lv_obj_t* object, void (*release)(lv_obj_t*)) {
@@ -442,10 +443,11 @@ bool mayDeleteAgain(const lv_obj_t* object) {
            (innermost->code != LV_EVENT_DELETE || innermost->target != object);
 }
 
-// As LVGL's lv_obj_del, where that is safe now.
-void remove(lv_obj_t* object) {
+// As LVGL's lv_obj_del, where that is safe now: asked for by a script, or by LVGL, which may go on with the
+// parent.
+void remove(lv_obj_t* object, bool byScript = false) {
     if (Node::isLive(object) && mayDeleteAgain(object)) {
-        if (!freeingMustWait(object, true)) freeObject(object);
+        if (!freeingMustWait(object, true)) freeObject(object, false, byScript);
         return;
     }
     if (isGoing(object)) return;
@@ -457,7 +459,7 @@ void remove(lv_obj_t* object) {
         const Working working(node.get());
         for (const auto& each : collect(object)) each->tellAttachments();
     }
-    if (node->object()) freeObject(node->object());
+    if (node->object()) freeObject(node->object(), false, byScript);
 }
 
 // Not left until the children are freed, since by then a listener may have refilled and scrolled the object.
@@ -524,6 +526,14 @@ void cleanUpTo(uint64_t serial, lv_obj_t* object) {
     if (node->object()) lv_obj_scroll_to(object, 0, 0, LV_ANIM_OFF);
 }
 
+// Whether a script's own deletion is telling the parent that it lost the child, the last that LVGL does with
+// the parent: it stops there once a listener frees the parent, and the script's call goes on with nothing.
+bool isTellingParentLast(const Teardown& teardown) {
+    if (!teardown.byScript || !teardown.withTop || sendings.size() <= teardown.sendings) return false;
+    const Sent& own = sendings[teardown.sendings];
+    return own.code == LV_EVENT_CHILD_DELETED && teardown.after && own.target == teardown.after->remains();
+}
+
 // LVGL goes through the children of what it has told of its deletion, and goes on with the parent of what it
 // deletes, or with what it cleans, once it has freed that. It must not free these from further in, as it
 // would where such an object went into what LVGL began to delete or clean after it. One that is in there
@@ -547,7 +557,7 @@ bool wouldBeFreedFromInside(const lv_obj_t* object, const lv_obj_t* parent) {
         return true;
     for (size_t index = 0; index < teardowns.size(); ++index) {
         const Node::Ref& after = teardowns[index].after;
-        if (!after || !holds(after->remains())) continue;
+        if (!after || !holds(after->remains()) || isTellingParentLast(teardowns[index])) continue;
         const auto since =
             std::ranges::find_if(reached, [index](const Told& told) { return told.teardowns > index; });
         if (isFreedSince(index, std::span(since, reached.end()))) return true;
@@ -655,7 +665,7 @@ bool isWithin(const lv_obj_t* object, const lv_obj_t* ancestor) {
 }
 
 void deleteObject(lv_obj_t* object) {
-    if (!isPart(object) && !isOnDisplay(object)) remove(object);
+    if (!isPart(object) && !isOnDisplay(object)) remove(object, true);
 }
 
 void deleteChildren(lv_obj_t* object) {
