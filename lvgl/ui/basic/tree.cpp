@@ -96,17 +96,19 @@ bool isGoneThrough(const lv_obj_t* object) {
     return told && !told->telling;
 }
 
-// Whether LVGL frees the object in the `first`th teardown in progress, or in one that began inside it.
-bool isFreedFrom(const lv_obj_t* object, size_t first) {
-    const auto frees = [object](const Teardown& teardown) {
-        const lv_obj_t* top = teardown.top->remains();
-        return isWithin(object, top) && (teardown.withTop || object != top);
-    };
-    const auto holds = [object, first](const Told& told) {
-        return told.teardowns > first && isWithin(object, told.object);
-    };
-    return std::ranges::any_of(teardowns | std::views::drop(first), frees) ||
-           std::ranges::any_of(reached, holds);
+// One past the innermost teardown in progress that frees the object, or, `orInto`, what goes into it now; 0
+// where none does. LVGL goes through the children of what it frees or cleans, and of what it has told of its
+// deletion.
+size_t freeingOf(const lv_obj_t* object, bool orInto = false) {
+    size_t found = 0;
+    for (size_t index = 0; index < teardowns.size(); ++index) {
+        const lv_obj_t* top = teardowns[index].top->remains();
+        if (isWithin(object, top) && (orInto || teardowns[index].withTop || object != top)) found = index + 1;
+    }
+    for (const Told& told : reached) {
+        if (isWithin(object, told.object)) found = std::max(found, told.teardowns);
+    }
+    return found;
 }
 
 // Whose children LVGL has freed, and which it frees next: a child added now would outlive it.
@@ -339,7 +341,7 @@ bool mustBeFreedLater(const lv_obj_t* object, const Progress& since) {
     const auto goes = [object](const lv_obj_t* target) {
         return isWithin(target, object) || isWithin(openerOf(target), object);
     };
-    return !isFreedFrom(object, since.teardowns) && goesOnWith(goes, since);
+    return freeingOf(object) <= since.teardowns && goesOnWith(goes, since);
 }
 
 // Listeners may make objects in it or move them in, which go too, so the tree is walked afresh after them
@@ -565,19 +567,6 @@ bool wouldBeFreedFromInside(const lv_obj_t* object, const lv_obj_t* parent) {
     return false;
 }
 
-// The innermost deletion or clean that would free what went into `parent` now, if any: LVGL goes through the
-// children of the object that it is freeing or cleaning, and of those that it has told of their deletion.
-const Teardown* freeingInto(const lv_obj_t* parent) {
-    size_t found = 0;  // one past it
-    for (size_t index = 0; index < teardowns.size(); ++index) {
-        if (isWithin(parent, teardowns[index].top->remains())) found = index + 1;
-    }
-    for (const Told& told : reached) {
-        if (isWithin(parent, told.object)) found = std::max(found, told.teardowns);
-    }
-    return found ? &teardowns[found - 1] : nullptr;
-}
-
 }  // namespace
 
 lv_obj_t* withRole(Role role, lv_obj_t* object) {
@@ -594,7 +583,7 @@ bool acceptsChildren(const lv_obj_t* parent) {
     return !isTabviewContent(parent) && depthOf(parent) < kMaxDepth;
 }
 
-bool isBeingFreed(const lv_obj_t* object) { return isFreedFrom(object, 0); }
+bool isBeingFreed(const lv_obj_t* object) { return freeingOf(object); }
 
 Sending::Sending(const lv_obj_t* target, lv_event_code_t code) {
     if (code == LV_EVENT_DELETE && isBeingFreed(target)) {
@@ -688,8 +677,8 @@ bool moveToParent(lv_obj_t* object, lv_obj_t* parent) {
     if (depthOf(parent) + heightOf(object) > kMaxDepth) return false;
     // LVGL would free it in there, under what goes on with it once that deletion or clean ends: it goes as it
     // would in LVGL, but is freed once LVGL is off the stack.
-    const Teardown* freeing = freeingInto(parent);
-    if (freeing && mustBeFreedLater(object, freeing->begun)) {
+    const size_t freeing = freeingOf(parent, true);
+    if (freeing && mustBeFreedLater(object, teardowns[freeing - 1].begun)) {
         deleteLater(object);
         return false;
     }
