@@ -301,7 +301,8 @@ bool goesOnWith(const auto& wouldGo, const Progress& since) {
     return false;
 }
 
-// What is in a drop-down's list goes with the drop-down.
+// Whether a target goes with the object, or only with what is below it where not `withTop`: what is in a
+// drop-down's list goes with the drop-down.
 auto goingWith(const lv_obj_t* object, bool withTop) {
     const auto goes = [=](const lv_obj_t* target) {
         return isWithin(target, object) && (withTop || target != object);
@@ -338,10 +339,7 @@ void withdraw(lv_obj_t* object);
 // free that now. A deletion or a clean that began since frees it anyway; one that began before frees it only
 // once that has ended.
 bool mustBeFreedLater(const lv_obj_t* object, const Progress& since) {
-    const auto goes = [object](const lv_obj_t* target) {
-        return isWithin(target, object) || isWithin(openerOf(target), object);
-    };
-    return freeingOf(object) <= since.teardowns && goesOnWith(goes, since);
+    return freeingOf(object) <= since.teardowns && goesOnWith(goingWith(object, true), since);
 }
 
 // Listeners may make objects in it or move them in, which go too, so the tree is walked afresh after them
