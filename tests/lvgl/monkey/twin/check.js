@@ -192,8 +192,10 @@ function main() {
     const option = ["--shrink", "--survives"].includes(dir) ? dir : undefined;
     const shrinking = option === "--shrink";
     const [folderArg, sourceArg, lengthArg] = option ? scriptArgs.slice(2) : [dir, source, length];
-    const program = /^\d+$/.test(sourceArg) ? generate(sourceArg, lengthArg ? Number(lengthArg) : undefined) : JSON.parse(std.loadFile(sourceArg));
-    const base = `${folderArg}/${program.seed}`;
+    const fromSeed = /^\d+$/.test(sourceArg);
+    const program = fromSeed ? generate(sourceArg, lengthArg ? Number(lengthArg) : undefined) : JSON.parse(std.loadFile(sourceArg));
+    // A kept program's logs are named by its file: two may share a seed.
+    const base = `${folderArg}/${fromSeed ? program.seed : sourceArg.replace(/^.*\//, "").replace(/\.json$/, "")}`;
     let result = judge(program, base);
     if (shrinking && /^(differed|script failed)/.test(verdictOf(result))) {
         const small = shrink(program, `${base}.shrunk`, verdictOf(result));
