@@ -511,7 +511,8 @@ void cleanUpTo(uint64_t serial, lv_obj_t* object) {
     // order too.
     const Node::Ref node = Node::of(object);
     const auto isDeletable = [&](lv_obj_t* child) {
-        return !isOwnPart(child) && Node::isLive(child) && !isSpared(child) && !isGoneThrough(child);
+        const bool goesAlready = toldOf(child) ? isGoneThrough(child) : isGoing(child);
+        return !isOwnPart(child) && Node::isLive(child) && !isSpared(child) && !goesAlready;
     };
     while (lv_obj_t* next = nextChild(node, isDeletable)) {
         // A listener may have moved in what LVGL or a method goes on with.
