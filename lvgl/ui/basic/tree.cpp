@@ -502,7 +502,15 @@ void cleanUpTo(uint64_t serial, lv_obj_t* object) {
         const bool goesWithWidget = isBeingFreed(widgetOf(child)) && !isBeingFreed(child) && !isGoing(child);
         return !(isWithin(widgetOf(child), object) || goesWithWidget);
     };
-    const auto isKept = [&](lv_obj_t* child) { return isOwnPart(child) || isSpared(child); };
+    // LVGL goes on with these as they are: it goes through the children of one that it has told of its
+    // deletion, and tells one again only from outside its own DELETE listener, where that would go on without
+    // end; and the module is telling one of a deletion that waits.
+    const auto isTakenAlready = [](lv_obj_t* child) {
+        return toldOf(child) ? !mayDeleteAgain(child) : isGoing(child) && Node::isLive(child);
+    };
+    const auto isKept = [&](lv_obj_t* child) {
+        return isOwnPart(child) || isSpared(child) || isTakenAlready(child);
+    };
     if (!holdsGoneThrough(object, false) && std::ranges::none_of(childrenOf(object), isKept))
         return tearDown(object, false);
     // As LVGL, until no child is left: what goes with a child may take the object along. Where LVGL goes
@@ -510,10 +518,7 @@ void cleanUpTo(uint64_t serial, lv_obj_t* object) {
     // listener may move the widget of a guest that stays into the object, and the guest then goes in LVGL's
     // order too.
     const Node::Ref node = Node::of(object);
-    const auto isDeletable = [&](lv_obj_t* child) {
-        const bool goesAlready = toldOf(child) ? isGoneThrough(child) : isGoing(child);
-        return !isOwnPart(child) && Node::isLive(child) && !isSpared(child) && !goesAlready;
-    };
+    const auto isDeletable = [&](lv_obj_t* child) { return Node::isLive(child) && !isKept(child); };
     while (lv_obj_t* next = nextChild(node, isDeletable)) {
         // A listener may have moved in what LVGL or a method goes on with.
         if (freeingMustWait(next, true)) {

@@ -106,6 +106,18 @@ test("deleted again while its DELETE is told, an object hears DELETE again, but 
     }
 });
 
+test("a clean in a child's own DELETE listener takes the other children, and does not tell that child again", () => {
+    for (const inListener of [false, true]) {
+        const box = block(WHITE, [0, 0, 100, 100]);
+        const [child, other] = [0, 1].map(() => block(WHITE, [0, 0, 10, 10], box));
+        let heard = 0;
+        child.addEventCb(() => (heard++, box.clean()), lv.LV_EVENT_DELETE);
+        deleting(inListener, () => child.lvObjDel(), child);
+        run();
+        equal([heard, box.getChildCnt(), child.getWidth(), other.getWidth()], [1, 0, undefined, undefined], inListener);
+    }
+});
+
 test("the parent's listeners change things at once, whether the deletion was made at the call or waited", () => {
     for (const inListener of [false, true, WAITS]) {
         const parent = block(WHITE, [0, 0, 200, 200]);
