@@ -100,13 +100,22 @@ Working holdWhileLoading(const lv_obj_t* menu, const lv_obj_t* page) {
     return Working(Node::find(menu), page ? Node::find(page) : nullptr);
 }
 
+// LVGL keeps pages in the menu's storage, its first child, which it frees first as it deletes the menu,
+// before the sidebar and the main area with the headers: a page made there until then goes along with the
+// rest, and a page shown until then puts the one shown before in there.
+bool holdsStorage(lv_obj_t* menu) {
+    if (!isPartlyFreed(menu)) return true;
+    lv_obj_t* storage = stateOf(menu).storage;
+    return lv_obj_get_child(menu, 0) == storage && acceptsChildren(storage);
+}
+
 // LVGL's own listener of a back button, which loads the page shown before.
 lv_event_cb_t goBackAsLvgl = nullptr;
 
-// Also as LVGL frees the menu, where it would show the page in the storage that it has freed.
+// Also as LVGL frees the menu, but not once it has freed the storage, where it would put the page shown.
 void goBack(lv_event_t* event) {
     auto* menu = static_cast<lv_obj_t*>(event->user_data);
-    if (isPartlyFreed(menu)) return;
+    if (!holdsStorage(menu)) return;
     lv_ll_t* history = &stateOf(menu).history_ll;
     const void* current = _lv_ll_get_head(history);
     const void* previous = current ? _lv_ll_get_next(history, current) : nullptr;
@@ -130,13 +139,13 @@ bool isBackButton(const lv_obj_t* button, const void* menu) {
     return inHeader && menu && header->parent && header->parent->parent == menu;
 }
 
-// Also as LVGL frees the menu, where it would show the page in the storage or the main area, freed already.
+// Also as LVGL frees the menu, but not once it has freed the storage, where it would put the page shown.
 void followLink(lv_event_t* event) {
     lv_obj_t* item = event->current_target;
     const Link& link = attachmentOf<Link>(item);
     lv_obj_t* menu = objectOf(link.menu);
     lv_obj_t* page = objectOf(link.page);
-    if (!menu || isPartlyFreed(menu) || (link.page && !page)) return;
+    if (!menu || !holdsStorage(menu) || (link.page && !page)) return;
     const Working working = holdWhileLoading(menu, page);
     if (lv_menu_t& state = stateOf(menu); state.sidebar_page && isWithin(item, state.sidebar)) {
         lv_obj_t* previous = std::exchange(state.selected_tab, item);
@@ -155,14 +164,6 @@ void link(lv_obj_t* menu, lv_obj_t* item, lv_obj_t* page) {
     }
     lv_obj_add_flag(item, LV_OBJ_FLAG_CLICKABLE | LV_OBJ_FLAG_SCROLL_ON_FOCUS);
     lv_obj_clear_flag(item, LV_OBJ_FLAG_SCROLLABLE);
-}
-
-// LVGL keeps pages in the menu's storage, its first child, which it frees first as it deletes the menu: a
-// page made there until then goes along with the rest.
-bool holdsStorage(lv_obj_t* menu) {
-    if (!isPartlyFreed(menu)) return true;
-    lv_obj_t* storage = stateOf(menu).storage;
-    return lv_obj_get_child(menu, 0) == storage && acceptsChildren(storage);
 }
 
 std::optional<Value> createPage(lv_obj_t* menu, OptionalText title) {

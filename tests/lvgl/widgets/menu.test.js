@@ -188,6 +188,27 @@ test("a link or the back button clicked as LVGL frees the menu loads nothing", (
     }
 });
 
+// LVGL frees the pages in the storage first, and loads one of those that are left as it would before: the
+// storage, the headers and the main area are all still there.
+test("a link or the back button clicked as LVGL frees the stored pages loads as in LVGL", () => {
+    for (const way of ["link", "back"]) {
+        const { menu, pages, items } = makeMenu();
+        if (way === "back") menu.lvMenuSetPage(pages[2]);
+        menu.lvMenuSetPage(pages[0]);
+        const clicked = way === "back" ? menu.lvMenuGetMainHeaderBackBtn() : items[0];
+        if (way === "link") menu.lvMenuSetLoadPageEvent(items[0], pages[2]);
+        const heard = [];
+        menu.addEventCb(() => heard.push("menu"), lv.LV_EVENT_VALUE_CHANGED);
+        items[0].addEventCb(() => heard.push("shown before"), lv.LV_EVENT_DELETE);
+        pages[2].addEventCb(() => heard.push("loaded"), lv.LV_EVENT_DELETE);
+        items[1].addEventCb(() => heard.push(send(clicked, lv.LV_EVENT_CLICKED)), lv.LV_EVENT_DELETE);
+        menu.lvObjDel();
+        run();
+        // The page shown before goes into the storage, and so before the one loaded, now in the main area.
+        equal([heard, menu.getWidth()], [["menu", 1, "shown before", "loaded"], undefined], way);
+    }
+});
+
 test("a link can be changed any number of times, and outlive its menu", () => {
     const { menu, pages, items } = makeMenu();
     items[0].addEventCb(() => screen.clean(), lv.LV_EVENT_DELETE, null);
