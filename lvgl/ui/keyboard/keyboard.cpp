@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "lvgl/ui/basic/event.h"
 #include "lvgl/ui/basic/intercept.h"
 #include "lvgl/ui/keyboard/pinyin.h"
 #include "lvgl/ui/shared/button_map.h"
@@ -60,9 +61,7 @@ void typeKey(lv_event_t* event) {
 
 lv_obj_t* create(lv_obj_t* parent) {
     lv_obj_t* keyboard = keyboards->emplace_back(lv_keyboard_create(parent));
-    // Its constructor gave it LVGL's listener first.
-    auto& own = *reinterpret_cast<lv_event_cb_t*>(keyboard->spec_attr->event_dsc);
-    if (own == lv_keyboard_def_event_cb) own = typeKey;
+    if (lv_event_cb_t& own = firstEventCallback(keyboard); own == lv_keyboard_def_event_cb) own = typeKey;
     // A listener may have given its mode new texts while LVGL built it, before it was among the keyboards.
     const lv_keyboard_mode_t mode = lv_keyboard_get_mode(keyboard);
     if (const LvglMap& map = (*lvglMaps)[mode]; map.texts && lv_btnmatrix_get_map(keyboard) != map.texts) {

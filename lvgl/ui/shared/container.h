@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lvgl/ui/basic/event.h"
 #include "lvgl/ui/basic/limits.h"
 #include "lvgl/ui/basic/memory.h"
 #include "lvgl/ui/basic/tree.h"
@@ -13,9 +14,7 @@ namespace kelv::ui {
 template <bool (*isSafe)(lv_obj_t* object, lv_event_code_t code)>
 void guardOwnCallback(lv_obj_t* object) {
     static lv_event_cb_t own;
-    // LVGL keeps the type of the list's entries to itself. The callback is their first member.
-    auto& first = *reinterpret_cast<lv_event_cb_t*>(object->spec_attr->event_dsc);
-    own = std::exchange(first, [](lv_event_t* event) {
+    own = std::exchange(firstEventCallback(object), [](lv_event_t* event) {
         lv_obj_t* target = event->target;
         if (target == event->current_target && !isWithinHeldObject(target) &&
             isSafe(target, lv_event_get_code(event)))
