@@ -1,5 +1,6 @@
 #include "lvgl/ui/keyboard/pinyin.h"
 
+#include "lvgl/ui/basic/event.h"
 #include "lvgl/ui/basic/memory.h"
 #include "lvgl/ui/basic/tree.h"
 #include "lvgl/ui/shared/lifetime.h"
@@ -94,6 +95,18 @@ PanelLink::~PanelLink() {
     reinterpret_cast<lv_ime_pinyin_t*>(ime->remains())->cand_panel = nullptr;
 }
 
+// LVGL's listener of a pick on the panel. It puts the word into the text area, whose listeners may delete the
+// panel or the input method, and then goes on to clear the input method and hide the panel.
+lv_event_cb_t pickAsLvgl = nullptr;
+
+void pick(lv_event_t* event) {
+    lv_obj_t* panel = event->current_target;
+    if (isWithinHeldObject(panel)) return;
+    const Node::Ref nodes[] = {Node::of(panel), Node::of(static_cast<lv_obj_t*>(event->user_data))};
+    const Working working(nodes[0].get(), nodes[1].get());
+    pickAsLvgl(event);
+}
+
 // From all own properties, symbols and hidden ones too. None if readTexts refuses the names or the values.
 std::optional<Dictionary> readDictionary(View object) {
     JSContext* ctx = object.context();
@@ -130,7 +143,11 @@ lv_obj_t* create(BasicComponent& keyboard) {
     lv_obj_t* panel = withRole(Role::kFree, lv_ime_pinyin_get_cand_panel(ime));
     // As LVGL tells the method's parent of it, a listener may move that parent off the panel's screen and
     // delete the screen: the panel is freed then, though its memory is held until LVGL returns.
-    if (isWithinHeldObject(panel)) Node::of(panel)->markDeleted();
+    if (isWithinHeldObject(panel)) {
+        Node::of(panel)->markDeleted();
+    } else if (lv_event_cb_t& own = firstEventCallback(panel); own != pick) {
+        pickAsLvgl = std::exchange(own, pick);
+    }
     auto& state = attachmentOf<InputMethod>(ime);
     state.address = ime;
     state.panel = Node::of(panel);

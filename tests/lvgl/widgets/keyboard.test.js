@@ -286,6 +286,36 @@ test("the parts of an input method may go in any order, in the middle of a word"
     }
 });
 
+// LVGL puts the picked word into the text area, and then clears the input method and hides its panel; from C,
+// a listener of the text area that deletes either leaves it to use freed memory.
+test("a pick whose text area's listeners delete the panel, the input method or all of it goes through", () => {
+    // What each deletion leaves: whether the input method is there, and whether the text area has the word.
+    const cases = [
+        ["panel", ({ panel }) => panel.lvObjDel(), true, true],
+        ["ime", ({ ime }) => ime.lvObjDel(), false, true],
+        ["screen", () => screen.clean(), false, false],
+    ];
+    for (const mode of [K26, K9]) {
+        for (const code of [lv.LV_EVENT_INSERT, lv.LV_EVENT_VALUE_CHANGED]) {
+            for (const [name, deletion, imeStays, hasWord] of cases) {
+                const parts = withPinyin(mode);
+                const { keyboard, ime, panel, text, pick } = parts;
+                type(keyboard, mode === K9 ? ["mno", "ghi"] : "ni");
+                let heard = 0;
+                parts.area.addEventCb(() => heard++ || deletion(parts), code);
+                pick(1);
+                const facts = () => [panel.getWidth(), keyboard.lvImePinyinGetCandNum(ime), ime.getWidth() !== undefined];
+                const atOnce = [...facts(), text()];
+                run();
+                const note = `${name} in ${code === lv.LV_EVENT_INSERT ? "INSERT" : "VALUE_CHANGED"}, mode ${mode}`;
+                const word = hasWord ? (mode === K9 ? "米" : "你") : undefined;
+                equal([atOnce, facts()], [[undefined, undefined, imeStays, word], [undefined, undefined, imeStays]], note);
+                screen.clean();
+            }
+        }
+    }
+});
+
 // From C, setting the keyboard would use the freed panel.
 test("an input method whose panel's screen goes as the method is made elsewhere has no panel", () => {
     const [first, second] = [0, 1].map(() => new ui.NativeBasicComponent());
