@@ -59,9 +59,14 @@ void hold(void* data) {
 // the depth at which the script's own code runs.
 struct ScriptBlocks {
     int depth;
+    uint64_t serial;  // later scripts have greater ones
     std::unordered_set<void*> born;
 };
 Immortal<std::vector<ScriptBlocks>> bornInScripts;
+uint64_t lastScript = 0;
+
+// Values that LVGL read through a pointer, each with the script in which it was given to LVGL.
+Immortal<std::vector<std::pair<uint64_t, std::shared_ptr<const void>>>> heldValues;
 
 void* born(void* data) {
     if (!bornInScripts->empty() && data && data != emptyBlock()) bornInScripts->back().born.insert(data);
@@ -123,9 +128,17 @@ bool isBurying() { return burying; }
 void releaseHeldMemory() {
     releaseQueued = false;
     release([](const void*) { return true; });
+    heldValues->clear();
 }
 
-ScriptMemory::ScriptMemory() { bornInScripts->push_back({runtime.depth, {}}); }
+uint64_t currentScript() { return bornInScripts->empty() ? 0 : bornInScripts->back().serial; }
+
+void holdValue(uint64_t givenIn, std::shared_ptr<const void> value) {
+    if (!std::exchange(releaseQueued, true)) whenIdle(releaseHeldMemory);
+    heldValues->emplace_back(givenIn, std::move(value));
+}
+
+ScriptMemory::ScriptMemory() { bornInScripts->push_back({runtime.depth, ++lastScript, {}}); }
 
 ScriptMemory::~ScriptMemory() {
     std::unordered_set<void*> born = std::move(bornInScripts->back().born);
@@ -144,6 +157,9 @@ void releaseWhatTheScriptFreed() {
     release([script](const void* data) {
         return (*bornInScripts)[script].born.contains(const_cast<void*>(data));
     });
+    // So are the values that LVGL was given since, and no longer reads.
+    const uint64_t begun = bornInScripts->back().serial;
+    std::erase_if(*heldValues, [begun](const auto& value) { return value.first >= begun; });
 }
 
 }  // namespace kelv::ui

@@ -2,6 +2,9 @@
 
 #include <lvgl.h>
 
+#include <cstdint>
+#include <memory>
+
 // What LVGL frees while a script that it called is running, or while it deletes objects, may still be read
 // further up the stack: the object that a listener deletes is the one that LVGL goes on to lay out, and a
 // parent's list of children is walked while a child goes. Such memory is released once LVGL is off the stack,
@@ -22,6 +25,13 @@ public:
 // Such a point: the end of a step of LVGL's timers that the script's own code runs, as one that waits in a
 // loop would, and would otherwise hold ever more; not one that it runs from inside a method of the module.
 void releaseWhatTheScriptFreed();
+
+// The script that LVGL calls which is running now, or 0 outside all.
+uint64_t currentScript();
+
+// Keeps a value that LVGL read through a pointer, and was given in that script, as long as the memory that
+// LVGL freed then.
+void holdValue(uint64_t givenIn, std::shared_ptr<const void> value);
 
 // Tells that LVGL is about to free the object's block.
 void objectDestructed(lv_obj_t* object);

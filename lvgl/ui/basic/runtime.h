@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "lvgl/ui/basic/memory.h"
 #include "script/kept.h"
 
 // The context of the script that called init(), in which every callback runs and every object is made.
@@ -76,17 +77,20 @@ inline void settle() {
         runPendingWork();
 }
 
-// Memory that LVGL reads through a pointer. A replaced value lasts until LVGL is off the stack.
+// Memory that LVGL reads through a pointer. A replaced value lasts as long as what LVGL frees at that moment
+// (memory.h): until LVGL is off the stack, or, where it was given to LVGL inside a script that steps LVGL's
+// timers, until the end of such a step.
 template <class T>
 class Held {
 public:
     T& replace(T value) {
         release();
+        givenIn_ = currentScript();
         return *(value_ = std::make_shared<T>(std::move(value)));
     }
 
     void release() {
-        if (value_) whenIdle([old = std::move(value_)] {});
+        if (value_) holdValue(givenIn_, std::move(value_));
     }
 
     explicit operator bool() const { return value_ != nullptr; }
@@ -95,6 +99,7 @@ public:
 
 private:
     std::shared_ptr<T> value_;
+    uint64_t givenIn_ = 0;
 };
 
 // Calls `function`, if it is one, with null as `this`, and prints what it throws.

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <kelv/owners.h>
+#include <malloc.h>
 #include <png.h>
 
 #include <vector>
@@ -11,6 +12,10 @@
 // clang-format on
 
 #include "script/functions_module.h"
+
+#ifdef __SANITIZE_ADDRESS__
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -52,6 +57,15 @@ Value readJpeg(const Args& args) {
     return picture;
 }
 
+// The bytes that the process has allocated and not freed.
+double heapInUse() {
+#ifdef __SANITIZE_ADDRESS__
+    return double(__sanitizer_get_current_allocated_bytes());
+#else
+    return double(mallinfo2().uordblks);
+#endif
+}
+
 template <class Result>
 Result callUi(const Args& args) {
     const kelv::Owned<void, dlclose> ui(dlopen(args.text(0).data(), RTLD_NOW | RTLD_NOLOAD));
@@ -59,10 +73,9 @@ Result callUi(const Args& args) {
 }
 
 constexpr JSCFunctionListEntry kExports[] = {
-    method<readPng>("readPng", 1),
-    method<readJpeg>("readJpeg", 1),
-    method<callUi<int>>("callForInt", 2),
-    method<callUi<void>>("callForNothing", 2),
+    method<readPng>("readPng", 1),        method<readJpeg>("readJpeg", 1),
+    method<callUi<int>>("callForInt", 2), method<callUi<void>>("callForNothing", 2),
+    method<heapInUse>("heapInUse", 0),
 };
 
 }  // namespace

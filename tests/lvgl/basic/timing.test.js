@@ -1,3 +1,4 @@
+import { heapInUse } from "ui-probe.so";
 import { assert, block, captureOutput, equal, lv, make, matches, run, send, test, ui, WHITE } from "../ui.js";
 
 const { lvTimerCreate, lvTimerDel, lvTimerHandler } = ui.NativeTimer;
@@ -50,6 +51,30 @@ test("a listener that steps LVGL in a loop holds none of what it makes and frees
     send(button, lv.LV_EVENT_CLICKED);
     lvTimerDel(timer);
     equal(counts, [counts[0], counts[0], counts[0]]);
+});
+
+// The texts that LVGL reads where the module keeps them, replaced at each step: those given since the listener
+// began go at the end of each step too.
+test("a listener that steps LVGL in a loop holds none of the texts that it gives LVGL and replaces meanwhile", () => {
+    const dropdown = make("Dropdown");
+    const label = make("Label");
+    const button = make("Button");
+    const long = (step) => `${step} `.padEnd(20000, "x");
+    const timer = lvTimerCreate(() => {
+        dropdown.setText(long(++given));
+        label.lvLabelSetTextStatic(long(given));
+    }, 30, {});
+    let given = 0;
+    const heap = [];
+    button.lvObjOnClick(() => {
+        for (let step = 1; step <= 300; step++) {
+            run();
+            if (step % 100 === 0) heap.push(heapInUse());
+        }
+    });
+    send(button, lv.LV_EVENT_CLICKED);
+    lvTimerDel(timer);
+    assert(given >= 300 && heap[2] - heap[0] < 1e6, `${given} texts, ${heap[2] - heap[0]} bytes more`);
 });
 
 // Script code that a method runs as it reads an argument, such as a getter, runs inside the method, which still
