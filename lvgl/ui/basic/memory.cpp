@@ -146,11 +146,16 @@ ScriptMemory::~ScriptMemory() {
     if (!bornInScripts->empty()) bornInScripts->back().born.merge(born);
 }
 
-void releaseWhatTheScriptFreed() {
+uint64_t steppingScript() {
     // Deeper, the step runs from script code that a method of the module calls as it reads its arguments,
     // such as a getter: the method may still hold what the script made and freed before it.
     if (burying || bornInScripts->empty() || !mustHold() || runtime.depth != bornInScripts->back().depth)
-        return;
+        return 0;
+    return bornInScripts->back().serial;
+}
+
+void releaseWhatTheScriptFreed() {
+    if (!steppingScript()) return;
     // Burying may tell a live ancestor of a child deleted, whose listeners are scripts: they hold all until
     // the release is over.
     const size_t script = bornInScripts->size() - 1;

@@ -26,6 +26,9 @@ public:
 // loop would, and would otherwise hold ever more; not one that it runs from inside a method of the module.
 void releaseWhatTheScriptFreed();
 
+// The script whose own code runs such a step now, or 0.
+uint64_t steppingScript();
+
 // The script that LVGL calls which is running now, or 0 outside all.
 uint64_t currentScript();
 

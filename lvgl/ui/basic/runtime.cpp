@@ -17,7 +17,8 @@ namespace {
 using Tasks = std::deque<std::function<void()>>;
 
 Immortal<Tasks> postponed;
-Immortal<Tasks> idleTasks;
+// Each with what it is for, by which it can be withdrawn.
+Immortal<std::deque<std::pair<const void*, std::function<void()>>>> idleTasks;
 bool replaying = false;
 bool muted = false;
 
@@ -46,6 +47,13 @@ void runFirst(Tasks& tasks) {
     task();
 }
 
+void runFirstIdle() {
+    const Scope scope;
+    const auto task = std::move(idleTasks->front().second);
+    idleTasks->pop_front();
+    task();
+}
+
 void replay(FollowUps& followUps) {
     replaying = true;
     for (size_t done = 0, waiting = postponed->size(); !postponed->empty(); ++done) {
@@ -64,9 +72,13 @@ void postpone(std::function<void()> task) {
 
 size_t postponedCount() { return postponed->size(); }
 
-void whenIdle(std::function<void()> task) {
-    idleTasks->push_back(std::move(task));
+void whenIdle(std::function<void()> task, const void* purpose) {
+    idleTasks->emplace_back(purpose, std::move(task));
     runtime.hasPendingWork = true;
+}
+
+void withdrawIdle(const void* purpose) {
+    std::erase_if(*idleTasks, [purpose](const auto& task) { return task.first == purpose; });
 }
 
 void runPendingWork() {
@@ -76,7 +88,7 @@ void runPendingWork() {
     if (runtime.depth) return;
     for (size_t done = 0, waiting = idleTasks->size(); !idleTasks->empty(); ++done) {
         if (done >= waiting) followUps.count();
-        runFirst(*idleTasks);
+        runFirstIdle();
         replay(followUps);
     }
     runtime.hasPendingWork = false;

@@ -67,8 +67,9 @@ size_t postponedCount();
 // Whether a call made now would take effect before one that was made earlier.
 inline bool wouldOvertake() { return runtime.interrupted != Interrupted::kNothing && postponedCount(); }
 
-// Runs `task` once LVGL is off the stack.
-void whenIdle(std::function<void()> task);
+// Runs `task` once LVGL is off the stack, unless what it is for is withdrawn before.
+void whenIdle(std::function<void()> task, const void* purpose = nullptr);
+void withdrawIdle(const void* purpose);
 
 // Does what has been waiting, as far as it is safe now.
 void runPendingWork();

@@ -53,6 +53,10 @@ int step() {
     const uint32_t wait = lv_timer_handler();
     stepping = false;
     settle();
+    if (const uint64_t script = steppingScript()) {
+        freeWaitingSince(script);
+        settle();
+    }
     releaseWhatTheScriptFreed();
     return int(std::min<uint32_t>(wait, INT32_MAX));  // LVGL's "no timer" would read as the signal to stop
 }

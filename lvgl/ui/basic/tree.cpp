@@ -405,16 +405,36 @@ void freeObject(lv_obj_t* object, bool quietly = false, bool byScript = false) {
     tearDown(object, true, quietly, byScript);
 }
 
-void freeWhenIdle(lv_obj_t* object, void (*release)(lv_obj_t*)) {
-    ++awaitingFree;
-    whenIdle([node = Node::of(object), release] {
+// A deletion that waits, with the script that asked for it, and whether it is over.
+struct Waiting {
+    Node::Ref node;
+    void (*release)(lv_obj_t*);
+    bool withTop;
+    uint64_t script;
+
+    void run() const {
         // What LVGL frees here stays held until the deletion is over; listeners change things at once, as in
         // any deletion.
         const Scope scope;
         if (node->remains()) release(node->remains());
         --awaitingFree;
-    });
+    }
+};
+Immortal<std::vector<std::shared_ptr<const Waiting>>> waitings;
+
+void freeWhenIdle(lv_obj_t* object, void (*release)(lv_obj_t*), bool withTop) {
+    ++awaitingFree;
+    auto waiting = std::make_shared<const Waiting>(Node::of(object), release, withTop, currentScript());
+    waitings->push_back(waiting);
+    whenIdle(
+        [waiting] {
+            std::erase(*waitings, waiting);
+            waiting->run();
+        },
+        waiting.get());
 }
+
+void freeTop(lv_obj_t* top) { freeObject(top); }
 
 // From its DELETE on, or its deletion's start: what LVGL has not reached yet may still be deleted on its own.
 bool isGoing(const lv_obj_t* object) {
@@ -431,7 +451,7 @@ void withdraw(lv_obj_t* object) {
 // For scripts the object goes at once; LVGL frees it once it is no longer in the middle of something.
 void deleteLater(lv_obj_t* object) {
     withdraw(object);
-    freeWhenIdle(object, [](lv_obj_t* top) { freeObject(top); });
+    freeWhenIdle(object, freeTop, true);
 }
 
 // LVGL tells an object of its deletion again, and frees it then, where a listener further in deletes it while
@@ -482,7 +502,7 @@ void deleteChildrenLater(lv_obj_t* object, const auto& isSpared) {
     };
     const Node::Ref node = Node::of(object);
     // From the first withdrawal on, listeners count and index only the children that they can still reach.
-    freeWhenIdle(object, freeDeletedChildren);
+    freeWhenIdle(object, freeDeletedChildren, false);
     while (lv_obj_t* child = nextChild(node, goesNow)) withdraw(child);
     scrollToStart(node);
 }
@@ -588,6 +608,22 @@ bool acceptsChildren(const lv_obj_t* parent) {
 }
 
 bool isBeingFreed(const lv_obj_t* object) { return freeingOf(object); }
+
+void freeWaitingSince(uint64_t script) {
+    // Made afresh after each, whose listeners may ask for more.
+    for (bool found = true; found;) {
+        const auto ready = std::ranges::find_if(*waitings, [script](const auto& waiting) {
+            const lv_obj_t* object = waiting->node->remains();
+            return waiting->script >= script && (!object || !freeingMustWait(object, waiting->withTop));
+        });
+        found = ready != waitings->end();
+        if (!found) continue;
+        const std::shared_ptr<const Waiting> waiting = *ready;
+        waitings->erase(ready);
+        withdrawIdle(waiting.get());
+        waiting->run();
+    }
+}
 
 Sending::Sending(const lv_obj_t* target, lv_event_code_t code) {
     if (code == LV_EVENT_DELETE && isBeingFreed(target)) {

@@ -51,6 +51,11 @@ bool mustNotLayOut();
 // when it was deleted, or it goes in a clean, of which LVGL tells them nothing.
 bool isQuietRemoval(const lv_event_t* event);
 
+// Makes the deletions that a script since `script` asked for, and that waited for something that has ended
+// since: a script that steps LVGL's timers in a loop would otherwise leave them all to the end of its
+// listener.
+void freeWaitingSince(uint64_t script);
+
 // Runs `task`, which changes `changed`, once LVGL has finished the deletion that it is in. Outside a
 // deletion, or where a call further out works on `changed`, it runs once LVGL is off the stack.
 void afterFreeing(const lv_obj_t* changed, std::function<void()> task);

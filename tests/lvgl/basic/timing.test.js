@@ -77,6 +77,33 @@ test("a listener that steps LVGL in a loop holds none of the texts that it gives
     assert(given >= 300 && heap[2] - heap[0] < 1e6, `${given} texts, ${heap[2] - heap[0]} bytes more`);
 });
 
+// A deletion that waited for LVGL's call that went on with the object is made at the end of the step in which
+// that call returned. One that waits for what the listener itself is inside, as LVGL goes on inserting into the
+// text area once its INSERT listener returns, goes on waiting, or the sanitizer sees LVGL use it.
+test("a listener that steps LVGL in a loop has the deletions made that no longer wait", () => {
+    const held = make("BasicComponent", [0, 0, 200, 200]);
+    const outer = make("Textarea", [0, 0, 100, 40], held);
+    // Each holder goes in its text area's VALUE_CHANGED listener, while LVGL goes on setting the text.
+    const timer = lvTimerCreate(() => {
+        const holder = make("BasicComponent", [0, 0, 200, 200]);
+        const area = make("Textarea", [0, 0, 100, 40], holder);
+        area.addEventCb(() => holder.lvObjDel(), lv.LV_EVENT_VALUE_CHANGED);
+        area.lvTextareaSetText("x".repeat(1000));
+    }, 30, {});
+    const heap = [];
+    outer.addEventCb(() => {
+        held.lvObjDel();
+        for (let step = 1; step <= 300; step++) {
+            run();
+            if (step % 100 === 0) heap.push(heapInUse());
+        }
+    }, lv.LV_EVENT_INSERT);
+    outer.lvTextareaAddText("y");
+    lvTimerDel(timer);
+    run();
+    assert(heap[2] - heap[0] < 1e5, `${heap[2] - heap[0]} bytes more`);
+});
+
 // Script code that a method runs as it reads an argument, such as a getter, runs inside the method, which still
 // holds the object that it was called on: a step there frees nothing that the listener made.
 test("a step inside a method's getter in a listener frees nothing that the method still holds", () => {
