@@ -105,6 +105,10 @@ bool mustCutOff() {
 
 const lv_event_t* listenedEvent() { return listened; }
 
+CountingAfresh::CountingAfresh() : outer_(std::exchange(calls, 0)) {}
+
+CountingAfresh::~CountingAfresh() { calls = outer_; }
+
 void Node::dispatch(lv_event_t* event, bool beforeWidget) {
     if (event->code == LV_EVENT_DELETE) announced_ = true;
     std::vector<std::shared_ptr<Listener>> chosen;

@@ -1,5 +1,5 @@
 import { heapInUse } from "ui-probe.so";
-import { assert, block, captureOutput, equal, lv, make, matches, run, send, test, ui, WHITE } from "../ui.js";
+import { assert, block, captureOutput, equal, lv, make, matches, run, send, tap, test, ui, WHITE } from "../ui.js";
 
 const { lvTimerCreate, lvTimerDel, lvTimerHandler } = ui.NativeTimer;
 
@@ -102,6 +102,30 @@ test("a listener that steps LVGL in a loop has the deletions made that no longer
     lvTimerDel(timer);
     run();
     assert(heap[2] - heap[0] < 1e5, `${heap[2] - heap[0]} bytes more`);
+});
+
+// Listeners that keep firing each other are cut off, but a dialog's loop is no such chain: what each of its
+// steps sets off is counted on its own, and the button that ends the dialog is heard after any number of steps.
+test("a listener that waits in a loop of steps goes on hearing what each step sets off", () => {
+    const other = make("BasicComponent");
+    const ok = make("Button", [400, 100, 100, 60]);
+    let fired = 0;
+    let heard = 0;
+    let clicked = 0;
+    other.addEventCb(() => heard++, lv.LV_EVENT_VALUE_CHANGED);
+    ok.lvObjOnClick(() => clicked++);
+    const timer = lvTimerCreate(() => {
+        fired++;
+        for (let event = 0; event < 100; event++) send(other, lv.LV_EVENT_VALUE_CHANGED);
+    }, 30, {});
+    const opener = make("Button");
+    opener.lvObjOnClick(() => {
+        for (let step = 0; step < 120; step++) run();
+        lvTimerDel(timer);
+        tap(450, 130);
+    });
+    send(opener, lv.LV_EVENT_CLICKED);
+    equal([fired > 100, heard === fired * 100, clicked], [true, true, 1]);
 });
 
 // Script code that a method runs as it reads an argument, such as a getter, runs inside the method, which still
