@@ -134,6 +134,31 @@ test("a mode's map is shared by all keyboards, and outlives the one that set it"
     equal(text(), "81");
 });
 
+// LVGL's keyboard inserts the text of the key that it read before the text area's listeners ran. A listener that
+// replaces the map and then steps LVGL in a loop may free only what was given since it began.
+test("a key's text replaced in a listener that steps LVGL is still there for the insertion that goes on", () => {
+    const MODE = lv.LV_KEYBOARD_MODE_USER_1;
+    const key = "x".repeat(100);
+    for (const where of ["listener", "timer"]) {
+        const { area, keyboard, text } = keyboardAndArea();
+        keyboard.lvKeyboardSetMode(MODE);
+        keyboard.lvKeyboardSetMap(MODE, [key, "y", ""], []);
+        tapButton(keyboard, 0);
+        const replace = () => keyboard.lvKeyboardSetMap(MODE, ["z", ""], []);
+        let heard = 0;
+        area.addEventCb(() => {
+            if (heard++) return;
+            if (where === "listener") replace();
+            const timer = ui.NativeTimer.lvTimerCreate(replace, 10, {});
+            for (let step = 0; step < 3; step++) run();
+            ui.NativeTimer.lvTimerDel(timer);
+        }, lv.LV_EVENT_INSERT);
+        send(keyboard, lv.LV_EVENT_VALUE_CHANGED);
+        equal([text(), keysOf(keyboard)], [key + key, ["z"]], where);
+        screen.clean();
+    }
+});
+
 test("dictionaries", () => {
     const { keyboard } = keyboardAndArea();
     const ime = keyboard.lvImePinyinCreate();
