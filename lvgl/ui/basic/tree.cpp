@@ -405,7 +405,7 @@ void freeObject(lv_obj_t* object, bool quietly = false, bool byScript = false) {
     tearDown(object, true, quietly, byScript);
 }
 
-// A deletion that waits, with the script that asked for it, and whether it is over.
+// A deletion that waits, with what it frees and the script that asked for it.
 struct Waiting {
     Node::Ref node;
     void (*release)(lv_obj_t*);
