@@ -14,11 +14,11 @@ JSContext* mainCtx;
 namespace kelv::ui {
 namespace {
 
-using Tasks = std::deque<std::function<void()>>;
+// Each with what it is for, by which an idle task can be withdrawn.
+using Tasks = std::deque<std::pair<const void*, std::function<void()>>>;
 
 Immortal<Tasks> postponed;
-// Each with what it is for, by which it can be withdrawn.
-Immortal<std::deque<std::pair<const void*, std::function<void()>>>> idleTasks;
+Immortal<Tasks> idleTasks;
 bool replaying = false;
 bool muted = false;
 
@@ -42,15 +42,8 @@ private:
 
 void runFirst(Tasks& tasks) {
     const Scope scope;
-    const auto task = std::move(tasks.front());
+    const auto task = std::move(tasks.front().second);
     tasks.pop_front();
-    task();
-}
-
-void runFirstIdle() {
-    const Scope scope;
-    const auto task = std::move(idleTasks->front().second);
-    idleTasks->pop_front();
     task();
 }
 
@@ -66,7 +59,7 @@ void replay(FollowUps& followUps) {
 }  // namespace
 
 void postpone(std::function<void()> task) {
-    postponed->push_back(std::move(task));
+    postponed->emplace_back(nullptr, std::move(task));
     runtime.hasPendingWork = true;
 }
 
@@ -88,7 +81,7 @@ void runPendingWork() {
     if (runtime.depth) return;
     for (size_t done = 0, waiting = idleTasks->size(); !idleTasks->empty(); ++done) {
         if (done >= waiting) followUps.count();
-        runFirstIdle();
+        runFirst(*idleTasks);
         replay(followUps);
     }
     runtime.hasPendingWork = false;
