@@ -227,23 +227,14 @@ inline constexpr int kIndex = int(parameter) - (options & kHasThis ? 1 : 0);
 
 template <class A>
 const Node* workedOn(const A& argument) {
-    if constexpr (requires { argument.component; }) {
+    if constexpr (requires { argument.component; })
         return argument.component ? argument.component->node.get() : nullptr;
-    } else {
-        return nullptr;
-    }
+    return nullptr;
 }
 
-// Stands for Working where a method calls no listener.
-struct NoWork {
-    template <class... Nodes>
-    explicit NoWork(Nodes...) {}
-};
-
-// Stands for Working where a method ends with the events of its scroll.
-struct Scrolling : EndingWithEvents {
-    template <class... Nodes>
-    explicit Scrolling(Nodes...) {}
+// Stands for a guard that a method does not need.
+struct NoGuard {
+    explicit NoGuard(auto...) {}
 };
 
 template <unsigned options, class Result, class... Parameters, size_t... index>
@@ -260,9 +251,10 @@ JSValue convertAndCall(Result (*target)(Parameters...), const Call& call, std::i
     // An event sent by a script ends where a listener deletes its target, as in LVGL.
     constexpr bool kCallsListeners = options & kHasThis && !(options & (kGuardsItself | kScrolls)) &&
                                      (std::is_void_v<Result> || options & kCreates);
-    using Guard = std::conditional_t<kCallsListeners, Working,
-                                     std::conditional_t<bool(options & kScrolls), Scrolling, NoWork>>;
+    using Guard = std::conditional_t<kCallsListeners, Working, NoGuard>;
+    using Ending = std::conditional_t<bool(options & kScrolls), EndingWithEvents, NoGuard>;
     [[maybe_unused]] const Guard working{workedOn(std::get<index>(arguments))...};
+    [[maybe_unused]] const Ending ending{};
     if constexpr (std::is_void_v<Result>) {
         target(std::get<index>(arguments).get()...);
         return JS_UNDEFINED;
