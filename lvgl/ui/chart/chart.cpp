@@ -74,18 +74,15 @@ void setAxisTick(lv_obj_t* chart, lv_chart_axis_t axis, lv_coord_t majorLength, 
 
 // Reading the number can run script code that removes a series, or deletes the chart and with it what the
 // module keeps for it, so look a series up last, in the chart that is still there.
-int indexOf(View object) { return object["index"].int32(); }
-
-ChartData* liveDataAfter(lv_obj_t* chart, int& index, View object) {
+auto findByIndex(lv_obj_t* chart, View object, auto find) {
     const Node::Ref node = Node::of(chart);
-    index = indexOf(object);
-    return node->object() ? &dataOf(node->object()) : nullptr;
+    const int index = object["index"].int32();
+    return node->object() ? find(dataOf(node->object()), index) : nullptr;
 }
 
 Series* seriesOf(lv_obj_t* chart, View object) {
-    int index;
-    ChartData* data = object.isObject() ? liveDataAfter(chart, index, object) : nullptr;
-    return data ? data->findSeries(index) : nullptr;
+    if (!object.isObject()) return nullptr;
+    return findByIndex(chart, object, [](ChartData& data, int index) { return data.findSeries(index); });
 }
 
 template <auto change, class... Arguments>
@@ -172,9 +169,7 @@ void addCursor(lv_obj_t* chart, lv_color_t color, lv_dir_t direction) {
 }
 
 lv_chart_cursor_t* cursorOf(lv_obj_t* chart, View object) {
-    int index;
-    ChartData* data = liveDataAfter(chart, index, object);
-    return data ? data->findCursor(index) : nullptr;
+    return findByIndex(chart, object, [](ChartData& data, int index) { return data.findCursor(index); });
 }
 
 std::optional<lv_point_t> getCursorPoint(lv_obj_t* chart, View object) {
