@@ -4,29 +4,21 @@
 namespace kelv::ui {
 namespace {
 
-// What a running animation points at.
-struct Animator {
-    script::Kept execCb;
-    script::Kept var;
-    // Not first: LVGL takes a variable at a template's address for the animation itself.
-    lv_anim_t anim;  // what the setters change, and what a start copies
-};
-
-void animExecCb(void* variable, int32_t value) {
-    const auto& animator = *static_cast<const Animator*>(variable);
-    const Scope scope;
-    const Value var = animator.var ? animator.var.get() : Value(mainCtx, JS_NULL);
-    callScript(animator.execCb, {var.raw(), JS_NewInt32(mainCtx, value)});
-}
-
 // LVGL frees the record of an animation that is stopped inside its own step once that step has returned.
 struct Anim final : Record {
     static constexpr JSClassID& kClassId = NativeAnimClassId;
 
+    static void execCb(void* variable, int32_t value) {
+        const auto& self = *static_cast<const Anim*>(variable);
+        const Scope scope;
+        const Value var = self.var ? self.var.get() : Value(mainCtx, JS_NULL);
+        callScript(self.callback, {var.raw(), JS_NewInt32(mainCtx, value)});
+    }
+
     Anim() {
-        lv_anim_init(&animator->anim);
-        lv_anim_set_var(&animator->anim, animator.get());
-        lv_anim_set_exec_cb(&animator->anim, animExecCb);
+        lv_anim_init(&anim);
+        lv_anim_set_var(&anim, this);
+        lv_anim_set_exec_cb(&anim, execCb);
     }
 
     ~Anim() override { stop(); }
@@ -34,32 +26,33 @@ struct Anim final : Record {
     // Without a callback there would be nothing to see, and no way to stop it. LVGL takes the first step.
     void start() {
         stop();
-        if (runtime.running && animator->execCb) lv_anim_start(&animator->anim);
+        if (runtime.running && callback) lv_anim_start(&anim);
     }
 
     void stop() {
-        if (runtime.running) lv_anim_del(animator.get(), animExecCb);
+        if (runtime.running) lv_anim_del(this, execCb);
     }
 
-    const std::unique_ptr<Animator> animator = std::make_unique<Animator>();
+    script::Kept callback;
+    script::Kept var;
+    // Not at the object's address, which LVGL would take for the animation itself.
+    lv_anim_t anim;  // what the setters change, and what a start copies
 };
 
 template <auto set, class... Parameters>
 void forward(Anim& self, Parameters... parameters) {
-    set(&self.animator->anim, parameters...);
+    set(&self.anim, parameters...);
 }
 
 Value lvAnimInit() { return newObject<Anim>(); }
 
-void lvAnimSetExecCb(Anim& self, Function callback) { self.animator->execCb = script::Kept(callback); }
+void lvAnimSetExecCb(Anim& self, Function callback) { self.callback = script::Kept(callback); }
 
 void lvAnimSetVar(Anim& self, View value) {
-    if (value.isPresent()) self.animator->var = script::Kept(value);
+    if (value.isPresent()) self.var = script::Kept(value);
 }
 
-void lvAnimSetPathCb(Anim& self, const char* name) {
-    lv_anim_set_path_cb(&self.animator->anim, pathNamed(name));
-}
+void lvAnimSetPathCb(Anim& self, const char* name) { lv_anim_set_path_cb(&self.anim, pathNamed(name)); }
 
 void lvAnimStart(Anim& self) { self.start(); }
 
