@@ -102,7 +102,7 @@ Working holdWhileLoading(const lv_obj_t* menu, const lv_obj_t* page) {
 
 // LVGL keeps pages in the menu's storage, its first child, which it frees first as it deletes the menu,
 // before the sidebar and the main area with the headers: a page made there until then goes along with the
-// rest, and a page shown until then puts the one shown before in there.
+// rest, and a page shown until then, by a link or a back button too, puts the one shown before in there.
 bool holdsStorage(lv_obj_t* menu) {
     if (!isPartlyFreed(menu)) return true;
     lv_obj_t* storage = stateOf(menu).storage;
@@ -112,7 +112,6 @@ bool holdsStorage(lv_obj_t* menu) {
 // LVGL's own listener of a back button, which loads the page shown before.
 lv_event_cb_t goBackAsLvgl = nullptr;
 
-// Also as LVGL frees the menu, but not once it has freed the storage, where it would put the page shown.
 void goBack(lv_event_t* event) {
     auto* menu = static_cast<lv_obj_t*>(event->user_data);
     if (!holdsStorage(menu)) return;
@@ -139,7 +138,6 @@ bool isBackButton(const lv_obj_t* button, const void* menu) {
     return inHeader && menu && header->parent && header->parent->parent == menu;
 }
 
-// Also as LVGL frees the menu, but not once it has freed the storage, where it would put the page shown.
 void followLink(lv_event_t* event) {
     lv_obj_t* item = event->current_target;
     const Link& link = attachmentOf<Link>(item);
