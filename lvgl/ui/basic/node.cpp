@@ -105,9 +105,12 @@ bool mustCutOff() {
 
 const lv_event_t* listenedEvent() { return listened; }
 
-CountingAfresh::CountingAfresh() : outer_(std::exchange(calls, 0)) {}
-
-CountingAfresh::~CountingAfresh() { calls = outer_; }
+uint32_t stepTimers() {
+    const unsigned outer = std::exchange(calls, 0);
+    const uint32_t wait = lv_timer_handler();
+    calls = outer;
+    return wait;
+}
 
 void Node::dispatch(lv_event_t* event, bool beforeWidget) {
     if (event->code == LV_EVENT_DELETE) announced_ = true;

@@ -102,17 +102,9 @@ extern "C" KELV_EXPORT void EventCallback(lv_event_t* event);
 // The event whose listeners are running, the innermost if they nest; null outside them.
 const lv_event_t* listenedEvent();
 
-// Spans a step of LVGL's timers. Listeners that fire each other are counted from the last entry from the top;
-// but a listener that waits in a loop of steps, as a dialog does, is no such chain, and what each of its
-// steps sets off is counted on its own, as for a step from the top.
-class CountingAfresh {
-public:
-    CountingAfresh();
-    CountingAfresh(const CountingAfresh&) = delete;
-    ~CountingAfresh();
-
-private:
-    const unsigned outer_;
-};
+// lv_timer_handler. Listeners that fire each other are counted from the last entry from the top; but a
+// listener that waits in a loop of steps, as a dialog does, is no such chain, and what each of its steps sets
+// off is counted on its own, as for a step from the top.
+uint32_t stepTimers();
 
 }  // namespace kelv::ui

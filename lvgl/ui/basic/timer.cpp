@@ -50,10 +50,7 @@ int step() {
         return 1;
     stepping = true;
     ++currentStep;
-    const uint32_t wait = [] {
-        const CountingAfresh counting;
-        return lv_timer_handler();
-    }();
+    const uint32_t wait = stepTimers();
     stepping = false;
     settle();
     if (const uint64_t script = steppingScript()) {
