@@ -7,6 +7,26 @@
 namespace kelv::ui {
 namespace {
 
+const lv_event_t* listened = nullptr;
+// Listeners that fire each other from inside would overflow the stack, or run for ever with two calls in
+// each; and those of one call can keep it going for ever, as DELETE listeners that make new children for a
+// clean. So the calls are counted from the last entry from the top: a script's call, or an event of a step.
+int nesting = 0;
+unsigned calls = 0;
+unsigned countedEntry = 0;
+constexpr int kMaxNesting = 50;
+constexpr unsigned kMaxCalls = 10000;
+
+bool mustCutOff() {
+    if (countedEntry != runtime.entries || (!runtime.depth && !nesting))
+        countedEntry = runtime.entries, calls = 0;
+    if (nesting < kMaxNesting && ++calls <= kMaxCalls) return false;
+    if (nesting == kMaxNesting || calls == kMaxCalls + 1) {
+        LV_LOG_ERROR("listeners keep firing each other: not called for the rest");
+    }
+    return true;
+}
+
 Interrupted interruptedBy(lv_event_code_t code) {
     switch (code) {
         case LV_EVENT_HIT_TEST ... LV_EVENT_DRAW_PART_END:
@@ -80,28 +100,6 @@ void Node::removeListeners(const BasicComponent* owner, const script::View* call
     });
     for (const auto& listener : removed) listener->callback.reset();  // a dispatch in progress skips it
 }
-
-namespace {
-const lv_event_t* listened = nullptr;
-// Listeners that fire each other from inside would overflow the stack, or run for ever with two calls in
-// each; and those of one call can keep it going for ever, as DELETE listeners that make new children for a
-// clean. So the calls are counted from the last entry from the top: a script's call, or an event of a step.
-int nesting = 0;
-unsigned calls = 0;
-unsigned countedEntry = 0;
-constexpr int kMaxNesting = 50;
-constexpr unsigned kMaxCalls = 10000;
-
-bool mustCutOff() {
-    if (countedEntry != runtime.entries || (!runtime.depth && !nesting))
-        countedEntry = runtime.entries, calls = 0;
-    if (nesting < kMaxNesting && ++calls <= kMaxCalls) return false;
-    if (nesting == kMaxNesting || calls == kMaxCalls + 1) {
-        LV_LOG_ERROR("listeners keep firing each other: not called for the rest");
-    }
-    return true;
-}
-}  // namespace
 
 const lv_event_t* listenedEvent() { return listened; }
 
