@@ -50,9 +50,9 @@ bool isHeld(void* data) { return !held->empty() && held->contains(data); }
 
 bool releaseQueued = false;
 
-void hold(void* data) {
+void hold(void* data = nullptr) {
     if (!std::exchange(releaseQueued, true)) whenIdle(releaseHeldMemory);
-    held->insert(data);
+    if (data) held->insert(data);
 }
 
 // What LVGL allocated since each script that it calls began, innermost last, and has not yet released; and
@@ -95,12 +95,11 @@ void bury(lv_obj_t* object) {
 // `picks`.
 void release(const auto& picks) {
     burying = true;
-    for (bool found = true; found;) {
-        std::vector<lv_obj_t*> objects;
+    for (std::vector<lv_obj_t*> objects;; objects.clear()) {
         std::erase_if(*heldObjects,
                       [&](lv_obj_t* object) { return picks(object) && (objects.push_back(object), true); });
+        if (objects.empty()) break;
         for (lv_obj_t* object : objects) bury(object);
-        found = !objects.empty();
     }
     burying = false;
     std::erase_if(*held, [&](void* data) {
@@ -114,8 +113,7 @@ void release(const auto& picks) {
 }  // namespace
 
 bool isWithinHeldObject(const lv_obj_t* object) {
-    return !held->empty() && object &&
-           (held->contains(const_cast<lv_obj_t*>(object)) || isWithinHeldObject(object->parent));
+    return object && (isHeld(const_cast<lv_obj_t*>(object)) || isWithinHeldObject(object->parent));
 }
 
 // LVGL frees the object's block right after its destructor; nothing in between changes whether it is held.
@@ -134,7 +132,7 @@ void releaseHeldMemory() {
 uint64_t currentScript() { return bornInScripts->empty() ? 0 : bornInScripts->back().serial; }
 
 void holdValue(uint64_t givenIn, std::shared_ptr<const void> value) {
-    if (!std::exchange(releaseQueued, true)) whenIdle(releaseHeldMemory);
+    hold();
     heldValues->emplace_back(givenIn, std::move(value));
 }
 
@@ -155,15 +153,15 @@ uint64_t steppingScript() {
 }
 
 void releaseWhatTheScriptFreed() {
-    if (!steppingScript()) return;
+    const uint64_t begun = steppingScript();
+    if (!begun) return;
     // Burying may tell a live ancestor of a child deleted, whose listeners are scripts: they hold all until
-    // the release is over.
+    // the release is over, and may grow the stack of scripts.
     const size_t script = bornInScripts->size() - 1;
     release([script](const void* data) {
         return (*bornInScripts)[script].born.contains(const_cast<void*>(data));
     });
     // So are the values that LVGL was given since, and no longer reads.
-    const uint64_t begun = bornInScripts->back().serial;
     std::erase_if(*heldValues, [begun](const auto& value) { return value.first >= begun; });
 }
 
