@@ -405,10 +405,9 @@ void freeObject(lv_obj_t* object, bool quietly = false, bool byScript = false) {
     tearDown(object, true, quietly, byScript);
 }
 
-// A deletion that waits, with what it frees and the script that asked for it.
+// A deletion that waits, or a clean where not `withTop`, and the script that asked for it.
 struct Waiting {
     Node::Ref node;
-    void (*release)(lv_obj_t*);
     bool withTop;
     uint64_t script;
 
@@ -416,15 +415,15 @@ struct Waiting {
         // What LVGL frees here stays held until the deletion is over; listeners change things at once, as in
         // any deletion.
         const Scope scope;
-        if (node->remains()) release(node->remains());
+        if (lv_obj_t* object = node->remains()) withTop ? freeObject(object) : freeDeletedChildren(object);
         --awaitingFree;
     }
 };
 Immortal<std::vector<std::shared_ptr<const Waiting>>> waitings;
 
-void freeWhenIdle(lv_obj_t* object, void (*release)(lv_obj_t*), bool withTop) {
+void freeWhenIdle(lv_obj_t* object, bool withTop) {
     ++awaitingFree;
-    auto waiting = std::make_shared<const Waiting>(Node::of(object), release, withTop, currentScript());
+    auto waiting = std::make_shared<const Waiting>(Node::of(object), withTop, currentScript());
     waitings->push_back(waiting);
     whenIdle(
         [waiting] {
@@ -433,8 +432,6 @@ void freeWhenIdle(lv_obj_t* object, void (*release)(lv_obj_t*), bool withTop) {
         },
         waiting.get());
 }
-
-void freeTop(lv_obj_t* top) { freeObject(top); }
 
 // From its DELETE on, or its deletion's start: what LVGL has not reached yet may still be deleted on its own.
 bool isGoing(const lv_obj_t* object) {
@@ -451,7 +448,7 @@ void withdraw(lv_obj_t* object) {
 // For scripts the object goes at once; LVGL frees it once it is no longer in the middle of something.
 void deleteLater(lv_obj_t* object) {
     withdraw(object);
-    freeWhenIdle(object, freeTop, true);
+    freeWhenIdle(object, true);
 }
 
 // LVGL tells an object of its deletion again, and frees it then, where a listener further in deletes it while
@@ -502,7 +499,7 @@ void deleteChildrenLater(lv_obj_t* object, const auto& isSpared) {
     };
     const Node::Ref node = Node::of(object);
     // From the first withdrawal on, listeners count and index only the children that they can still reach.
-    freeWhenIdle(object, freeDeletedChildren, false);
+    freeWhenIdle(object, false);
     while (lv_obj_t* child = nextChild(node, goesNow)) withdraw(child);
     scrollToStart(node);
 }
