@@ -46,13 +46,11 @@ std::vector<const lv_obj_t*> building;
 // The objects that methods in progress work on, with the depth of each call.
 std::vector<std::pair<int, const Node*>> workedOn;
 
-// What was in progress at a moment: what LVGL had in hand and was building, and the deletions and cleans
-// that it was making, up to these counts, the calls of scripts up to this depth, and the event being listened
-// to, with those around it.
+// What was in progress at a moment: what LVGL had in hand and was building, up to these counts, the calls of
+// scripts up to this depth, and the event being listened to, with those around it.
 struct Progress {
     size_t inHand;
     size_t building;
-    size_t teardowns;
     int depth;
     const lv_event_t* listened;
 };
@@ -70,9 +68,7 @@ struct Teardown {
 };
 std::vector<Teardown> teardowns;
 
-Progress progressNow() {
-    return {inHand.size(), building.size(), teardowns.size(), runtime.depth, listenedEvent()};
-}
+Progress progressNow() { return {inHand.size(), building.size(), runtime.depth, listenedEvent()}; }
 
 Immortal<std::deque<std::function<void()>>> afterTeardowns;
 // The objects within teardowns that LVGL has told of their deletion, in that order, until it frees them, and
@@ -335,11 +331,11 @@ bool freeingMustWait(const lv_obj_t* object, bool withTop) {
 
 void withdraw(lv_obj_t* object);
 
-// Whether what was in progress at `since` goes on with the object, and with what goes with it, were LVGL to
-// free that now. A deletion or a clean that began since frees it anyway; one that began before frees it only
-// once that has ended.
-bool mustBeFreedLater(const lv_obj_t* object, const Progress& since) {
-    return freeingOf(object) <= since.teardowns && goesOnWith(goingWith(object, true), since);
+// Whether what was in progress when the `index`th teardown began goes on with the object, and with what goes
+// with it, were LVGL to free that now. A teardown that began since frees it anyway; one that began before
+// frees it only once that has ended.
+bool mustBeFreedLater(const lv_obj_t* object, size_t index) {
+    return freeingOf(object) <= index && goesOnWith(goingWith(object, true), teardowns[index].begun);
 }
 
 // Listeners may make objects in it or move them in, which go too, so the tree is walked afresh after them
@@ -715,7 +711,7 @@ bool moveToParent(lv_obj_t* object, lv_obj_t* parent) {
     // LVGL would free it in there, under what goes on with it once that deletion or clean ends: it goes as it
     // would in LVGL, but is freed once LVGL is off the stack.
     const size_t freeing = freeingOf(parent, true);
-    if (freeing && mustBeFreedLater(object, teardowns[freeing - 1].begun)) {
+    if (freeing && mustBeFreedLater(object, freeing - 1)) {
         deleteLater(object);
         return false;
     }
