@@ -86,12 +86,6 @@ Told* toldOf(const lv_obj_t* object) {
     return told == reached.end() ? nullptr : &*told;
 }
 
-// LVGL goes through its children, and frees it once it has.
-bool isGoneThrough(const lv_obj_t* object) {
-    const Told* told = toldOf(object);
-    return told && !told->telling;
-}
-
 // One past the innermost teardown in progress that frees the object, or, `orInto`, what goes into it now; 0
 // where none does. LVGL goes through the children of what it frees or cleans, and of what it has told of its
 // deletion.
@@ -643,8 +637,9 @@ EndingWithEvents::~EndingWithEvents() { endings.pop_back(); }
 
 // A listener may have moved such a drop-down out of what LVGL frees; one that LVGL builds has no list yet.
 bool isPartlyFreed(const lv_obj_t* object) {
-    return isGoneThrough(object) || (object->class_p == &lv_dropdown_class && !guestOf(object) &&
-                                     !std::ranges::count(building, object));
+    const Told* told = toldOf(object);
+    return (told && !told->telling) || (object->class_p == &lv_dropdown_class && !guestOf(object) &&
+                                        !std::ranges::count(building, object));
 }
 
 bool handlerReachesParts(const lv_obj_t* object) {
