@@ -598,13 +598,12 @@ bool isBeingFreed(const lv_obj_t* object) { return freeingOf(object); }
 
 void freeWaitingSince(uint64_t script) {
     // Made afresh after each, whose listeners may ask for more.
-    for (bool found = true; found;) {
+    while (true) {
         const auto ready = std::ranges::find_if(*waitings, [script](const auto& waiting) {
             const lv_obj_t* object = waiting->node->remains();
             return waiting->script >= script && (!object || !freeingMustWait(object, waiting->withTop));
         });
-        found = ready != waitings->end();
-        if (!found) continue;
+        if (ready == waitings->end()) return;
         const std::shared_ptr<const Waiting> waiting = *ready;
         waitings->erase(ready);
         withdrawIdle(waiting.get());
