@@ -265,11 +265,6 @@ bool goesOnAfter(const lv_event_t* event, const auto& wouldGo) {
     }
 }
 
-// LVGL fills a message box, and the backdrop of a modal one, with parts only after building them.
-bool isFilledLater(const lv_obj_t* object) {
-    return object->class_p == &lv_msgbox_class || object->class_p == &lv_msgbox_backdrop_class;
-}
-
 // Whether a method called from further out than `depth` works on an object that `matches`: the deleting
 // call's own is no obstacle.
 bool isWorkedOnFurtherOut(const auto& matches, int depth = runtime.depth) {
@@ -777,7 +772,9 @@ void __wrap_lv_obj_set_parent(lv_obj_t* object, lv_obj_t* parent) {
 void __wrap_lv_obj_class_init_obj(lv_obj_t* object) {
     building.push_back(object);
     __real_lv_obj_class_init_obj(object);
-    if (!isFilledLater(object)) building.pop_back();
+    // LVGL fills a message box, and the backdrop of a modal one, with parts only after building them.
+    if (object->class_p != &lv_msgbox_class && object->class_p != &lv_msgbox_backdrop_class)
+        building.pop_back();
     if (isWithinHeldObject(object)) Node::of(object)->markDeleted();
 }
 
