@@ -478,17 +478,6 @@ lv_obj_t* nextChild(const Node::Ref& node, const auto& picks) {
     return next == children.end() ? nullptr : *next;
 }
 
-void deleteChildrenLater(lv_obj_t* object, const auto& isSpared) {
-    const auto goesNow = [&](lv_obj_t* child) {
-        return !isPart(child) && !isGoing(child) && !isSpared(child);
-    };
-    const Node::Ref node = Node::of(object);
-    // From the first withdrawal on, listeners count and index only the children that they can still reach.
-    freeWhenIdle(object, false);
-    while (lv_obj_t* child = nextChild(node, goesNow)) withdraw(child);
-    scrollToStart(node);
-}
-
 // As LVGL's lv_obj_clean, but sparing a widget's parts and the children that the script made after `serial`.
 void cleanUpTo(uint64_t serial, lv_obj_t* object) {
     // What listeners make once the clean has begun goes too.
@@ -496,7 +485,16 @@ void cleanUpTo(uint64_t serial, lv_obj_t* object) {
         const uint64_t made = Node::of(child)->serial;
         return made > serial && made <= begun;
     };
-    if (goesOnWithNow(object, false)) return deleteChildrenLater(object, isSpared);
+    const Node::Ref node = Node::of(object);
+    if (goesOnWithNow(object, false)) {
+        const auto goesNow = [&](lv_obj_t* child) {
+            return !isPart(child) && !isGoing(child) && !isSpared(child);
+        };
+        // From the first withdrawal on, listeners count and index only the children that they can reach.
+        freeWhenIdle(object, false);
+        while (lv_obj_t* child = nextChild(node, goesNow)) withdraw(child);
+        return scrollToStart(node);
+    }
     // A guest goes in LVGL's order where its widget goes too, or is being freed while the guest is not yet.
     const auto isOwnPart = [object](const lv_obj_t* child) {
         if (!isPart(child)) return false;
@@ -519,7 +517,6 @@ void cleanUpTo(uint64_t serial, lv_obj_t* object) {
     // through the children of one, a listener may have moved that out by the time the clean reaches it. A
     // listener may move the widget of a guest that stays into the object, and the guest then goes in LVGL's
     // order too.
-    const Node::Ref node = Node::of(object);
     const auto isDeletable = [&](lv_obj_t* child) { return Node::isLive(child) && !isKept(child); };
     while (lv_obj_t* next = nextChild(node, isDeletable)) {
         // A listener may have moved in what LVGL or a method goes on with.
