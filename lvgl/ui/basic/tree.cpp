@@ -274,11 +274,10 @@ bool isWorkedOnFurtherOut(const auto& matches, int depth = runtime.depth) {
 
 // Whether what was in progress at `since` goes on, once it resumes, with an object that `wouldGo`.
 bool goesOnWith(const auto& wouldGo, const Progress& since) {
-    const auto upTo = [](const auto& objects, size_t count) {
-        return std::span(objects).first(std::min(count, objects.size()));
+    const auto anyUpTo = [&](const auto& objects, size_t count) {
+        return std::ranges::any_of(std::span(objects).first(std::min(count, objects.size())), wouldGo);
     };
-    if (std::ranges::any_of(upTo(inHand, since.inHand), wouldGo)) return true;
-    if (std::ranges::any_of(upTo(building, since.building), wouldGo)) return true;
+    if (anyUpTo(inHand, since.inHand) || anyUpTo(building, since.building)) return true;
     if (isWorkedOnFurtherOut(wouldGo, since.depth)) return true;
     for (const lv_event_t* event = since.listened; event; event = event->prev) {
         if (goesOnAfter(event, wouldGo)) return true;
