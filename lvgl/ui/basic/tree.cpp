@@ -498,7 +498,7 @@ void cleanUpTo(uint64_t serial, lv_obj_t* object) {
     const auto isOwnPart = [object](const lv_obj_t* child) {
         if (!isPart(child)) return false;
         if (!isGuest(child) || widgetOf(child) == object) return true;
-        const bool goesWithWidget = isBeingFreed(widgetOf(child)) && !isBeingFreed(child) && !isGoing(child);
+        const bool goesWithWidget = freeingOf(widgetOf(child)) && !freeingOf(child) && !isGoing(child);
         return !(isWithin(widgetOf(child), object) || goesWithWidget);
     };
     // LVGL goes on with these as they are: it goes through the children of one that it has told of its
@@ -585,8 +585,6 @@ bool acceptsChildren(const lv_obj_t* parent) {
     return !isTabviewContent(parent) && depthOf(parent) < kMaxDepth;
 }
 
-bool isBeingFreed(const lv_obj_t* object) { return freeingOf(object); }
-
 void freeWaitingSince(uint64_t script) {
     // Made afresh after each, whose listeners may ask for more.
     while (true) {
@@ -603,7 +601,7 @@ void freeWaitingSince(uint64_t script) {
 }
 
 Sending::Sending(const lv_obj_t* target, lv_event_code_t code) {
-    if (code == LV_EVENT_DELETE && isBeingFreed(target)) {
+    if (code == LV_EVENT_DELETE && freeingOf(target)) {
         if (Told* told = toldOf(target)) {
             told->telling = true;
         } else {
@@ -688,7 +686,7 @@ void deleteChildren(lv_obj_t* object) {
 bool moveToParent(lv_obj_t* object, lv_obj_t* parent) {
     if (!object->parent || isPart(object)) return false;
     // LVGL frees what it is deleting wherever it is; what waits for it stays where it waits.
-    if (Node::of(object)->isBeingDeleted() && !isBeingFreed(object)) return false;
+    if (Node::of(object)->isBeingDeleted() && !freeingOf(object)) return false;
     if (wouldBeFreedFromInside(object, parent)) return false;
     if (roleOf(object) == Role::kAnchored || !acceptsChildren(parent) || isWithin(parent, object))
         return false;

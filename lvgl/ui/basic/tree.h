@@ -17,9 +17,6 @@ lv_obj_t* withRole(Role role, lv_obj_t* object);
 // Whether scripts may put an object of their own into `parent`.
 bool acceptsChildren(const lv_obj_t* parent);
 
-// From when LVGL starts to free it: its parts may be gone, so its widget must not be asked to handle events.
-bool isBeingFreed(const lv_obj_t* object);
-
 // For the length of an event that LVGL sends from another file.
 class Sending {
 public:
