@@ -150,10 +150,6 @@ bool isPart(const lv_obj_t* object) {
 
 bool isLayer(const lv_obj_t* object) { return object == lv_layer_top() || object == lv_layer_sys(); }
 
-bool isOnDisplay(const lv_obj_t* object) {
-    return isLayer(object) || object == lv_scr_act() || object == lv_disp_get_default()->scr_to_load;
-}
-
 bool isTabviewContent(const lv_obj_t* object) {
     const lv_obj_t* view = object->parent;
     return view && view->class_p == &lv_tabview_class && lv_obj_get_child(view, 1) == object;
@@ -670,7 +666,8 @@ bool isWithin(const lv_obj_t* object, const lv_obj_t* ancestor) {
 }
 
 void deleteObject(lv_obj_t* object) {
-    if (!isPart(object) && !isOnDisplay(object)) remove(object, true);
+    if (isPart(object) || isLayer(object)) return;
+    if (object != lv_scr_act() && object != lv_disp_get_default()->scr_to_load) remove(object, true);
 }
 
 void deleteChildren(lv_obj_t* object) {
