@@ -597,11 +597,9 @@ void freeWaitingSince(uint64_t script) {
 
 Sending::Sending(const lv_obj_t* target, lv_event_code_t code) {
     if (code == LV_EVENT_DELETE && freeingOf(target)) {
-        if (Told* told = toldOf(target)) {
-            told->telling = true;
-        } else {
-            reached.push_back({target, true, teardowns.size()});
-        }
+        Told* told = toldOf(target);
+        if (!told) told = &reached.emplace_back(target, true, teardowns.size());
+        told->telling = true;
     }
     sendings.push_back({target, code});
 }
