@@ -386,12 +386,16 @@ void freeObject(lv_obj_t* object, bool quietly = false, bool byScript = false) {
 }
 
 // A deletion that waits, or a clean where not `withTop`, and the script that asked for it.
+struct Waiting;
+Immortal<std::vector<std::shared_ptr<const Waiting>>> waitings;
+
 struct Waiting {
     Node::Ref node;
     bool withTop;
     uint64_t script;
 
     void run() const {
+        std::erase_if(*waitings, [this](const auto& waiting) { return waiting.get() == this; });
         // What LVGL frees here stays held until the deletion is over; listeners change things at once, as in
         // any deletion.
         const Scope scope;
@@ -399,18 +403,12 @@ struct Waiting {
         --awaitingFree;
     }
 };
-Immortal<std::vector<std::shared_ptr<const Waiting>>> waitings;
 
 void freeWhenIdle(lv_obj_t* object, bool withTop) {
     ++awaitingFree;
     auto waiting = std::make_shared<const Waiting>(Node::of(object), withTop, currentScript());
     waitings->push_back(waiting);
-    whenIdle(
-        [waiting] {
-            std::erase(*waitings, waiting);
-            waiting->run();
-        },
-        waiting.get());
+    whenIdle([waiting] { waiting->run(); }, waiting.get());
 }
 
 // From its DELETE on, or its deletion's start: what LVGL has not reached yet may still be deleted on its own.
@@ -589,7 +587,6 @@ void freeWaitingSince(uint64_t script) {
         });
         if (ready == waitings->end()) return;
         const std::shared_ptr<const Waiting> waiting = *ready;
-        waitings->erase(ready);
         withdrawIdle(waiting.get());
         waiting->run();
     }
