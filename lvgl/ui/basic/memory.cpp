@@ -50,7 +50,7 @@ bool isHeld(void* data) { return !held->empty() && held->contains(data); }
 
 bool releaseQueued = false;
 
-// Keeps the block, if any, and what holdValue keeps, until LVGL is off the stack.
+// Keeps the block, if any, until LVGL is off the stack, when what holdValue keeps goes too.
 void hold(void* data = nullptr) {
     if (!std::exchange(releaseQueued, true)) whenIdle(releaseHeldMemory);
     if (data) held->insert(data);

@@ -507,8 +507,9 @@ void cleanUpTo(uint64_t serial, lv_obj_t* object) {
     if (!holdsGoneThrough(object, false) && std::ranges::none_of(childrenOf(object), isKept))
         return tearDown(object, false);
     // As LVGL, until no child is left: what goes with a child may take the object along. Where LVGL goes
-    // through the children of one, a listener may have moved that out by the time the clean reaches it, or
-    // moved in the widget of a guest that stays, and the guest then goes in LVGL's order too.
+    // through the children of one, a listener may have moved that out by the time the clean reaches it. A
+    // listener may also move the widget of a guest that stays into the object, and the guest then goes in
+    // LVGL's order too.
     const auto isDeletable = [&](lv_obj_t* child) { return Node::isLive(child) && !isKept(child); };
     while (lv_obj_t* next = nextChild(node, isDeletable)) {
         // A listener may have moved in what LVGL or a method goes on with.
