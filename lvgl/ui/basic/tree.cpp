@@ -196,9 +196,9 @@ int heightOf(const lv_obj_t* object) {
     return 1 + below;
 }
 
-// The object and all that dies with it, parents first.
+// The object and all that dies with it, parents first, but for what is gone for scripts already.
 std::vector<Node::Ref> collect(lv_obj_t* object, std::vector<Node::Ref> nodes = {}) {
-    if (Node::find(object)) nodes.push_back(Node::of(object));
+    if (const Node* node = Node::find(object); node && node->object()) nodes.push_back(Node::of(object));
     for (lv_obj_t* child : childrenOf(object)) {
         if (!isGuest(child)) nodes = collect(child, std::move(nodes));
     }
@@ -333,8 +333,7 @@ void markDeleted(lv_obj_t* object) {
             told = true;
         }
     }
-    std::vector<Node::Ref> nodes = collect(object);
-    std::erase_if(nodes, [](const Node::Ref& node) { return !node->object(); });
+    const std::vector<Node::Ref> nodes = collect(object);
     for (const auto& node : nodes) node->markDeleted();
     for (const auto& node : nodes) {
         lv_obj_t* guest = node->remains() ? guestOf(node->remains()) : nullptr;
