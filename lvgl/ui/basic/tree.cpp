@@ -543,23 +543,20 @@ bool wouldBeFreedFromInside(const lv_obj_t* object, const lv_obj_t* parent) {
     const auto topOf = [](const Teardown& later) {
         return later.quietParent ? later.quietParent : later.top->remains();
     };
-    // What is freed from the `begun`th teardown on, or goes with what LVGL told of its deletion since.
-    const auto isFreedSince = [&](size_t begun, std::span<const Told> told) {
-        return std::ranges::any_of(told, holdsParent, &Told::object) ||
-               std::ranges::any_of(teardowns | std::views::drop(begun), holdsParent, topOf);
-    };
     const auto holds = [object](const lv_obj_t* inside) { return isWithin(inside, object); };
-    const auto first = std::ranges::find_if(reached, holds, &Told::object);
-    if (first != reached.end() && isFreedSince(first->teardowns, std::span(std::next(first), reached.end())))
-        return true;
-    for (size_t index = 0; index < teardowns.size(); ++index) {
-        const Node::Ref& after = teardowns[index].after;
-        if (!after || !holds(after->remains()) || isTellingParentLast(teardowns[index])) continue;
-        const auto since =
-            std::ranges::find_if(reached, [index](const Told& told) { return told.teardowns > index; });
-        if (isFreedSince(index, std::span(since, reached.end()))) return true;
+    const auto goesOnWithIt = [&](const Teardown& teardown) {
+        return teardown.after && holds(teardown.after->remains()) && !isTellingParentLast(teardown);
+    };
+    // From where on LVGL goes on with the object or through it, among what it told of its deletion and among
+    // the teardowns: what is freed from there on must not take the object.
+    size_t begun = std::ranges::find_if(teardowns, goesOnWithIt) - teardowns.begin();
+    auto since = std::ranges::find_if(reached, [begun](const Told& told) { return told.teardowns > begun; });
+    if (const auto told = std::ranges::find_if(reached, holds, &Told::object); told != reached.end()) {
+        since = std::min(since, std::next(told));
+        begun = std::min(begun, told->teardowns);
     }
-    return false;
+    return std::ranges::any_of(since, reached.end(), holdsParent, &Told::object) ||
+           std::ranges::any_of(teardowns | std::views::drop(begun), holdsParent, topOf);
 }
 
 }  // namespace
