@@ -523,14 +523,6 @@ void cleanUpTo(uint64_t serial, lv_obj_t* object) {
     if (node->object()) lv_obj_scroll_to(object, 0, 0, LV_ANIM_OFF);
 }
 
-// Whether a script's own deletion is telling the parent that it lost the child, the last that LVGL does with
-// the parent: it stops there once a listener frees the parent, and the script's call goes on with nothing.
-bool isTellingParentLast(const Teardown& teardown) {
-    if (!teardown.byScript || !teardown.withTop || sendings.size() <= teardown.sendings) return false;
-    const Sent& own = sendings[teardown.sendings];
-    return own.code == LV_EVENT_CHILD_DELETED && teardown.after && own.target == teardown.after->remains();
-}
-
 // LVGL goes through the children of what it has told of its deletion, and goes on with the parent of what it
 // deletes, or with what it cleans, once it has freed that. It must not free these from further in, as it
 // would where such an object went into what LVGL began to delete or clean after it. One that is in there
@@ -544,8 +536,13 @@ bool wouldBeFreedFromInside(const lv_obj_t* object, const lv_obj_t* parent) {
         return later.quietParent ? later.quietParent : later.top->remains();
     };
     const auto holds = [object](const lv_obj_t* inside) { return isWithin(inside, object); };
+    // The teardowns that go on with it once they have freed; not a script's own deletion as it tells the
+    // parent that it lost the child, where LVGL stops once a listener frees the parent.
     const auto goesOnWithIt = [&](const Teardown& teardown) {
-        return teardown.after && holds(teardown.after->remains()) && !isTellingParentLast(teardown);
+        if (!teardown.after || !holds(teardown.after->remains())) return false;
+        const Sent* own = teardown.sendings < sendings.size() ? &sendings[teardown.sendings] : nullptr;
+        return !teardown.byScript || !own || own->code != LV_EVENT_CHILD_DELETED ||
+               own->target != teardown.after->remains();
     };
     // From where on LVGL goes on with the object or through it, among what it told of its deletion and among
     // the teardowns: what is freed from there on must not take the object.
