@@ -315,13 +315,6 @@ bool freeingMustWait(const lv_obj_t* object, bool withTop) {
 
 void withdraw(lv_obj_t* object);
 
-// Whether what was in progress when the `index`th teardown began goes on with the object, and with what goes
-// with it, were LVGL to free that now. A teardown that began since frees it anyway; one that began before
-// frees it only once that has ended.
-bool mustBeFreedLater(const lv_obj_t* object, size_t index) {
-    return freeingOf(object) <= index && goesOnWith(goingWith(object, true), teardowns[index].begun);
-}
-
 // Listeners may make objects in it or move them in, which go too, so the tree is walked afresh after them
 // until all have heard. What dies with the objects goes for scripts with them, though it may be freed later.
 void markDeleted(lv_obj_t* object) {
@@ -676,10 +669,12 @@ bool moveToParent(lv_obj_t* object, lv_obj_t* parent) {
     if (roleOf(object) == Role::kAnchored || !acceptsChildren(parent) || isWithin(parent, object))
         return false;
     if (depthOf(parent) + heightOf(object) > kMaxDepth) return false;
-    // LVGL would free it in there, under what goes on with it once that deletion or clean ends: it goes as it
-    // would in LVGL, but is freed once LVGL is off the stack.
+    // LVGL would free it in there, under what was in progress when that deletion or clean began and goes on
+    // with it once that ends: it goes as it would in LVGL, but is freed once LVGL is off the stack. A
+    // teardown that began since frees it anyway, and one that began before only once that has ended.
     const size_t freeing = freeingOf(parent, true);
-    if (freeing && mustBeFreedLater(object, freeing - 1)) {
+    if (freeing && freeingOf(object) < freeing &&
+        goesOnWith(goingWith(object, true), teardowns[freeing - 1].begun)) {
         deleteLater(object);
         return false;
     }
