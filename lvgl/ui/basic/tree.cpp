@@ -540,7 +540,10 @@ bool wouldBeFreedFromInside(const lv_obj_t* object, const lv_obj_t* parent) {
     // From where on LVGL goes on with the object or through it, among what it told of its deletion and among
     // the teardowns: what is freed from there on must not take the object.
     size_t begun = std::ranges::find_if(teardowns, goesOnWithIt) - teardowns.begin();
-    auto since = std::ranges::find_if(reached, [begun](const Told& told) { return told.teardowns > begun; });
+    auto since =
+        begun == teardowns.size()
+            ? reached.end()
+            : std::ranges::find_if(reached, [begun](const Told& told) { return told.teardowns > begun; });
     if (const auto told = std::ranges::find_if(reached, holds, &Told::object); told != reached.end()) {
         since = std::min(since, std::next(told));
         begun = std::min(begun, told->teardowns);
