@@ -4,7 +4,8 @@
 namespace kelv::ui {
 namespace {
 
-// LVGL frees the record of an animation that is stopped inside its own step once that step has returned.
+// A script's animation. LVGL frees its own copy of one that is stopped inside its own step once that step
+// has returned.
 struct Anim final : Record {
     static constexpr JSClassID& kClassId = NativeAnimClassId;
 
