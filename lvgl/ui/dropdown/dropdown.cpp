@@ -20,7 +20,9 @@ bool listCanHandle(lv_event_t* event) {
 
 lv_obj_t* create(lv_obj_t* parent) {
     lv_obj_t* dropdown = lv_dropdown_create(parent);
-    Node::of(lv_dropdown_get_list(dropdown))->canHandle = listCanHandle;
+    // Listeners of its creation may have freed the list already, which LVGL allows: then the drop-down goes
+    // on without it, and refuses its own methods.
+    if (lv_obj_t* list = lv_dropdown_get_list(dropdown)) Node::of(list)->canHandle = listCanHandle;
     return dropdown;
 }
 

@@ -492,6 +492,27 @@ test("a widget whose holder a listener moves into what LVGL frees as LVGL builds
     }
 });
 
+test("a drop-down whose list a clean frees as LVGL builds it comes without the list, and refuses its own methods", () => {
+    // The drop-down is made in what LVGL deletes, and its list on the screen. As LVGL tells the drop-down's holder
+    // of it, a listener moves the whole away to another screen, and the old screen's clean takes the list.
+    const other = new ui.NativeBasicComponent();
+    const holder = block(WHITE, [0, 0, 200, 200]);
+    const doomed = block(WHITE, [0, 0, 100, 100], holder);
+    let dropdown, moving = false;
+    const seen = [];
+    doomed.addEventCb(() => {
+        dropdown = make("Dropdown", [0, 0, 80, 30], doomed);
+        seen.push(dropdown.getList(), dropdown.getSelected(), dropdown.getX());
+    }, lv.LV_EVENT_DELETE);
+    doomed.addEventCb(() => ((moving = true), holder.setParent(other), (moving = false)), lv.LV_EVENT_CHILD_CREATED);
+    screen.addEventCb(() => moving && ((moving = false), screen.clean()), lv.LV_EVENT_CHILD_CHANGED);
+    doomed.lvObjDel();
+    run();
+    equal(seen, [undefined, undefined, 0]);
+    equal([dropdown.getX(), holder.getParent() === other, holder.getChildCnt(), screen.getChildCnt()], [undefined, true, 0, 0]);
+    other.lvObjDel();
+});
+
 test("a clean keeps its turn among the calls that wait, and spares what the listener makes after it", () => {
     for (const holder of ["BasicComponent", "Textarea"]) { // with a part that stays
         const styled = make("BasicComponent");
