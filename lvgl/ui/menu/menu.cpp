@@ -1,3 +1,8 @@
+#include <kelv/owners.h>
+
+#include <algorithm>
+#include <vector>
+
 #include "lvgl/ui/basic/intercept.h"
 #include "lvgl/ui/basic/tree.h"
 #include "lvgl/ui/shared/child_registry.h"
@@ -41,9 +46,15 @@ lv_obj_t* create(lv_obj_t* parent) {
     return menu;
 }
 
+// Menus whose sidebar LVGL is making. It sets the menu's fields for the new parts one by one, with their
+// events in between, and marks the sidebar made only at the end: a sidebar change meanwhile would leave the
+// menu with parts that are freed or missing.
+Immortal<std::vector<const lv_obj_t*>> makingSidebars;
+
 // Also shows the newest page of the history. No page means no sidebar.
 void showInSidebar(lv_obj_t* menu, lv_obj_t* page) {
     lv_menu_t& state = stateOf(menu);
+    if (!state.sidebar_generated && std::ranges::count(*makingSidebars, menu)) return;
     // LVGL would leave a replaced page in the sidebar, and delete it along with that.
     if (state.sidebar_page && state.sidebar_page != page && state.sidebar_page->parent == state.sidebar) {
         lv_obj_set_parent(state.sidebar_page, state.storage);
@@ -55,7 +66,10 @@ void showInSidebar(lv_obj_t* menu, lv_obj_t* page) {
         state.sidebar_page = nullptr;
         lv_obj_del(std::exchange(state.sidebar, nullptr));
     }
+    const bool makes = page && !state.sidebar_generated;
+    if (makes) makingSidebars->push_back(menu);
     lv_menu_set_sidebar_page(menu, page);
+    if (makes) makingSidebars->pop_back();
     if (state.sidebar_generated) releaseIcon(state.sidebar_header_back_btn);
 }
 

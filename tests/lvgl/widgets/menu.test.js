@@ -116,6 +116,27 @@ test("a menu lets a deleted page go before the deletion returns, inside a listen
     }
 });
 
+// LVGL makes a sidebar part by part, each with its CHILD_CREATED, and sets the menu's fields for them as it goes.
+test("a sidebar change asked for while LVGL makes the sidebar is refused, and the sidebar is made whole", () => {
+    const parts = ["sidebar", "header", "back button", "its icon", "title"];
+    for (const [index, part] of parts.entries()) {
+        const { menu, pages } = makeMenu();
+        const noPage = menu.lvMenuGetCurSidebarPage();
+        let heard = 0;
+        menu.addEventCb(() => {
+            if (++heard !== index + 1) return;
+            menu.lvMenuSetSidebarPage(pages[1]);
+            menu.lvMenuSetSidebarPage(noPage);
+        }, lv.LV_EVENT_CHILD_CREATED);
+        menu.lvMenuSetSidebarPage(pages[0]);
+        equal([pageAt(SIDEBAR), exists(menu.lvMenuGetSidebarHeaderBackBtn())], [0, true], part);
+        menu.lvMenuSetSidebarPage(noPage);
+        menu.lvMenuSetSidebarPage(pages[2]);
+        equal(pageAt(SIDEBAR), 2, part);
+        menu.lvObjDel();
+    }
+});
+
 // LVGL resizes the page that it replaces in the sidebar, and then goes on to lay out the sidebar's header.
 test("a sidebar page deleted as another takes its place goes at once, and the other is shown", () => {
     for (const phase of [0, lv.LV_EVENT_PREPROCESS]) {
