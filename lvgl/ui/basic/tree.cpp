@@ -409,6 +409,18 @@ bool isGoing(const lv_obj_t* object) {
     return node && (!node->object() || node->isBeingDeleted());
 }
 
+// LVGL lets go of an object before it destructs it, but only where the object is pressed: a drag may have
+// left it for the object that it scrolls. And a step that the destructor's events lead to may press it anew.
+void letGo(lv_obj_t* object) {
+    for (lv_indev_t* input = nullptr; (input = lv_indev_get_next(input));) {
+        auto& pointer = input->proc.types.pointer;
+        if (pointer.act_obj == object || pointer.last_obj == object || pointer.scroll_obj == object) {
+            lv_indev_reset(input, object);
+        }
+        if (pointer.last_pressed == object) pointer.last_pressed = nullptr;
+    }
+}
+
 // Gone for scripts, and out of the layout where LVGL is not in the middle of one, until LVGL frees it.
 void withdraw(lv_obj_t* object) {
     markDeleted(object);
@@ -726,13 +738,11 @@ void __wrap_lv_obj_del(lv_obj_t* object) {
 }
 
 void __wrap__lv_obj_destruct(lv_obj_t* object) {
-    // LVGL only ends a drag along with the pressed object, which may have left the one that it scrolls.
-    for (lv_indev_t* input = nullptr; (input = lv_indev_get_next(input));) {
-        if (lv_indev_get_scroll_obj(input) == object) lv_indev_reset(input, object);
-    }
+    letGo(object);
     destructing.push_back(object);
     __real__lv_obj_destruct(object);
     destructing.pop_back();
+    letGo(object);
     std::erase_if(reached, [object](const Told& told) { return told.object == object; });
     if (Node* node = Node::find(object)) node->objectFreed();
     objectDestructed(object);

@@ -228,6 +228,25 @@ test("a list can be deleted in a drag whose pressed item has left it", () => {
     equal(screen.getChildCnt(), 1);
 });
 
+// A drop-down's destructor deletes its list, after LVGL let go of the drop-down. The finger lands before the
+// drop-down is laid out, on the screen, which is not locked to it: LVGL looks again for what is under it.
+test("a press that a step in a deletion begins on the object being destructed ends with it", () => {
+    const dropdown = make("Dropdown", [50, 50, 150, 40]);
+    const pressed = [];
+    for (const [name, object] of [["dropdown", dropdown], ["screen", screen]]) {
+        object.addEventCb(() => pressed.push(name), lv.LV_EVENT_PRESSED);
+    }
+    const list = dropdown.getList();
+    list.addEventCb(() => run(), lv.LV_EVENT_DELETE);
+    touch(100, 70, true);
+    run();
+    dropdown.lvObjDel();
+    run();
+    touch(100, 70, false);
+    run();
+    equal(pressed, ["screen", "dropdown", "screen"]);
+});
+
 test("a screen's listeners can load screens", () => {
     const [first, second] = [new ui.NativeBasicComponent(), new ui.NativeBasicComponent()];
     make("Led", [], second);
