@@ -170,6 +170,12 @@ test("a picture is repeated over its image, unless that would never end", () => 
     equal(colorsAt([0, 0]), [WHITE]);
 });
 
+// Its right edge wraps round to 2^31 - 1, and LVGL went through the 2^32 pixels between tile by tile.
+test("an image whose edges lie further apart than a width can say draws the tiles in view", () => {
+    image(png(20, 20, (x) => (x < 10 ? RED : BLUE)), [-(2 ** 31), 0, 0, 20]);
+    equal(colorsAt([5, 10], [15, 10]), [BLUE, RED]);
+});
+
 test("an image wider than the display is drawn inside a turned object", () => {
     const arc = make("Arc", [600, 360, 80, 80]);
     arc.lvArcSetEndAngle(300);
