@@ -531,7 +531,8 @@ void cleanUpTo(uint64_t serial, lv_obj_t* object) {
 // LVGL goes through the children of what it has told of its deletion, and goes on with the parent of what it
 // deletes, or with what it cleans, once it has freed that. It must not free these from further in, as it
 // would where such an object went into what LVGL began to delete or clean after it. One that is in there
-// already stays as it is.
+// already stays as it is. One that LVGL is telling of its deletion still may go anywhere: freed there, it
+// ends that telling, and LVGL goes on with nothing of it.
 bool wouldBeFreedFromInside(const lv_obj_t* object, const lv_obj_t* parent) {
     const auto holdsParent = [object, parent](const lv_obj_t* later) {
         return isWithin(parent, later) && !isWithin(object, later);
@@ -556,7 +557,8 @@ bool wouldBeFreedFromInside(const lv_obj_t* object, const lv_obj_t* parent) {
         begun == teardowns.size()
             ? reached.end()
             : std::ranges::find_if(reached, [begun](const Told& told) { return told.teardowns > begun; });
-    if (const auto told = std::ranges::find_if(reached, holds, &Told::object); told != reached.end()) {
+    const auto goneThrough = [&](const Told& told) { return !told.telling && holds(told.object); };
+    if (const auto told = std::ranges::find_if(reached, goneThrough); told != reached.end()) {
         since = std::min(since, std::next(told));
         begun = std::min(begun, told->teardowns);
     }

@@ -198,6 +198,30 @@ test("what LVGL goes through as it deletes may move within what it cleans furthe
     }
 });
 
+test("what hears of its deletion may go into what its DELETE listener cleans, and out again", () => {
+    // LVGL would tell it again there, and it would clean the box again, without end; it is freed where it is.
+    for (const back of [true, false]) {
+        for (const inListener of [false, true]) {
+            const holder = block(WHITE, [0, 0, 100, 100]);
+            const doomed = block(WHITE, [0, 0, 10, 10], holder);
+            const box = block(WHITE, [200, 0, 50, 50]);
+            const inBox = block(WHITE, [0, 0, 10, 10], box);
+            const log = [];
+            doomed.addEventCb(() => (log.push("doomed:delete"), box.clean()), lv.LV_EVENT_DELETE);
+            inBox.addEventCb(() => {
+                doomed.setParent(box);
+                log.push(`box:${box.getChildCnt()}`);
+                if (back) doomed.setParent(holder);
+            }, lv.LV_EVENT_DELETE);
+            deleting(inListener, () => holder.lvObjDel());
+            run();
+            const told = ["doomed:delete", "box:2", ...(back ? [] : ["doomed:delete"])];
+            equal([log, box.getChildCnt(), doomed.getWidth()], [told, 0, undefined], `back ${back}, in a listener ${inListener}`);
+            box.lvObjDel();
+        }
+    }
+});
+
 // Where the clean waits, with a text area among the children, LVGL frees them only once it is off the stack.
 test("a clean goes on until no child is left, and a DELETE listener sees the children go one by one", () => {
     for (const inListener of [false, true, WAITS]) {
