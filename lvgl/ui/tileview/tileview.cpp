@@ -60,11 +60,15 @@ Value addTile(lv_obj_t* view, uint8_t column, uint8_t row, lv_dir_t directions) 
     return wrapIndexedChild(view, newTile(view, column, row, directions));
 }
 
+// LVGL reads the tile before it scrolls to it, and nothing of it after: the listeners of the scroll may delete
+// it at once.
 Value setTile(lv_obj_t* view, View child, View animation) {
-    return withChild(view, child, [&](lv_obj_t* tile) {
-        const auto animate = lv_anim_enable_t(animation.int32());
-        if (tile && Node::isLive(tile)) lv_obj_set_tile(view, tile, animate);
-    });
+    const auto found = findChild(view, child);
+    if (!found) return missedChild();
+    auto* tile = static_cast<lv_obj_t*>(*found);
+    const auto animate = lv_anim_enable_t(animation.int32());
+    if (tile && Node::isLive(tile)) lv_obj_set_tile(view, tile, animate);
+    return {mainCtx, JS_UNDEFINED};
 }
 
 void setTileId(lv_obj_t* view, int32_t column, int32_t row, lv_anim_enable_t animate) {

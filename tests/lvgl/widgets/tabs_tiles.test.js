@@ -112,6 +112,19 @@ test("a listener of a scroll that a script makes from a listener deletes at once
     equal(heard, ["deleted", "scrolled"]);
 });
 
+test("the listeners of the scroll to a tile may delete the tile at once, as in LVGL", () => {
+    const { LV_EVENT_SCROLL_BEGIN, LV_EVENT_SCROLL, LV_EVENT_SCROLL_END, LV_EVENT_PREPROCESS } = lv;
+    for (const code of [LV_EVENT_SCROLL_BEGIN | LV_EVENT_PREPROCESS, LV_EVENT_SCROLL, LV_EVENT_SCROLL_END | LV_EVENT_PREPROCESS]) {
+        const [view, , second] = tiles();
+        const heard = [];
+        view.addEventCb(() => heard.push("lost"), lv.LV_EVENT_CHILD_DELETED);
+        view.addEventCb(() => second.getWidth() && (second.lvObjDel(), heard.push("deleted")), code);
+        view.lvTileviewSetTile(second, lv.LV_ANIM_OFF);
+        equal(heard, ["lost", "deleted"], code);
+        view.lvObjDel();
+    }
+});
+
 test("tiles change by swipes in their directions, and by calls", () => {
     const [view, first] = tiles();
     swipeUp();
