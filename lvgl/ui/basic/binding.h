@@ -143,8 +143,9 @@ struct Argument<BasicComponent&, options> {
     }
     // A widget's own methods need its parts.
     bool usable() const {
-        return component && component->obj() && !isBeingBuilt(component->obj()) &&
-               !(ownMethod && !(options & kOwnParts) && isPartlyFreed(component->obj()));
+        const lv_obj_t* object = component ? component->obj() : nullptr;
+        return object && !isBeingBuilt(object) &&
+               !(ownMethod && !(options & kOwnParts) && isPartlyFreed(object) && methodsReachParts(object));
     }
     BasicComponent& get() const { return *component; }
 

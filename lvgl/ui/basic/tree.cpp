@@ -628,6 +628,10 @@ bool handlerReachesParts(const lv_obj_t* object) {
     return isComposite(object) || object->class_p == &lv_dropdown_class;
 }
 
+bool methodsReachParts(const lv_obj_t* object) {
+    return handlerReachesParts(object) || object->class_p == &lv_msgbox_class;
+}
+
 bool isBeingBuilt(const lv_obj_t* object) {
     return std::ranges::any_of(building, [object](const lv_obj_t* built) { return isWithin(object, built); });
 }

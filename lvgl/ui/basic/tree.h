@@ -25,13 +25,16 @@ public:
     ~Sending();
 };
 
-// From the end of its last DELETE event LVGL frees its children and its parts, and a widget can no longer
-// run its own methods, nor handle its events if it keeps parts; nor can a drop-down whose list went first.
+// From the end of its last DELETE event LVGL frees its children and its parts, and a widget that keeps parts
+// can no longer run its own methods, nor handle its events; nor can a drop-down whose list went first.
 bool isPartlyFreed(const lv_obj_t* object);
 
 // Whether the widget's own handler reaches the parts that it keeps, which LVGL frees before the widget. The
 // others handle their events with their own data, which stays until their destructor.
 bool handlerReachesParts(const lv_obj_t* object);
+
+// Whether its own methods do: those of the others, as a list's, see only its children as they are.
+bool methodsReachParts(const lv_obj_t* object);
 
 // While LVGL tells its parent of it, or of what it holds, before the widget that makes it has taken it: no
 // method may run on it.

@@ -60,8 +60,8 @@ Value addTile(lv_obj_t* view, uint8_t column, uint8_t row, lv_dir_t directions) 
     return wrapIndexedChild(view, newTile(view, column, row, directions));
 }
 
-// LVGL reads the tile before it scrolls to it, and nothing of it after: the listeners of the scroll may delete
-// it at once.
+// LVGL reads the tile before it scrolls to it, and nothing of it after: the listeners of the scroll may
+// delete it at once.
 Value setTile(lv_obj_t* view, View child, View animation) {
     const auto found = findChild(view, child);
     if (!found) return missedChild();

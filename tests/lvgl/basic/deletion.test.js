@@ -418,6 +418,26 @@ test("a widget without parts still measures itself in the DELETE listeners of it
     }
 });
 
+test("a widget without parts runs its own methods in the DELETE listeners of its children, and what they add goes too", () => {
+    const cases = [
+        ["List", (list) => list.lvListAddBtn(null, "B"), (list) => list.lvListAddText("T")],
+        ["Tileview", (view) => view.lvTileviewAddTile(0, 0, lv.LV_DIR_ALL), (view) => view.lvTileviewAddTile(1, 0, lv.LV_DIR_ALL)],
+    ];
+    for (const [kind, add, addLater] of cases) {
+        const holder = block(WHITE, [0, 0, 300, 200]);
+        const widget = make(kind, [0, 0, 300, 200], holder);
+        const log = [];
+        const kept = [add(widget)];
+        kept[0].addEventCb(() => {
+            kept.push(addLater(widget));
+            log.push(widget.getChildCnt());
+            kept[1]?.addEventCb(() => log.push("added:delete"), lv.LV_EVENT_DELETE);
+        }, lv.LV_EVENT_DELETE);
+        holder.lvObjDel();
+        equal(log, [2, "added:delete"], kind);
+    }
+});
+
 test("while a drop-down frees its list it is still there for scripts, but refuses its own methods", () => {
     const dropdown = make("Dropdown", [0, 0, 150, 40]);
     run();
