@@ -442,6 +442,14 @@ bool mayDeleteAgain(const lv_obj_t* object) {
            (innermost->code != LV_EVENT_DELETE || innermost->target != object);
 }
 
+// Before LVGL tells the object of its deletion: what goes with the objects goes first, as it may hold one of
+// them.
+void beginDeletion(const Node::Ref& node) {
+    node->setBeingDeleted();
+    const Working working(node.get());
+    for (const auto& each : collect(node->remains())) each->tellAttachments();
+}
+
 // As LVGL's lv_obj_del, where that is safe now: asked for by a script, or by LVGL, which may go on with the
 // parent.
 void remove(lv_obj_t* object, bool byScript = false) {
@@ -452,12 +460,7 @@ void remove(lv_obj_t* object, bool byScript = false) {
     if (isGoing(object)) return;
     if (freeingMustWait(object, true)) return deleteLater(object);
     const Node::Ref node = Node::of(object);
-    node->setBeingDeleted();
-    {
-        // What goes with the objects goes first: it may hold one of them.
-        const Working working(node.get());
-        for (const auto& each : collect(object)) each->tellAttachments();
-    }
+    beginDeletion(node);
     if (node->object()) freeObject(node->object(), false, byScript);
 }
 
@@ -492,12 +495,13 @@ void cleanUpTo(uint64_t serial, lv_obj_t* object) {
         while (lv_obj_t* child = nextChild(node, goesNow)) withdraw(child);
         return scrollToStart(node);
     }
-    // A guest goes in LVGL's order where its widget goes too, or is being freed while the guest is not yet.
+    // A guest goes in LVGL's order where its widget goes too, or is being freed while the guest is not yet,
+    // and where LVGL has told it of its deletion.
     const auto isOwnPart = [object](const lv_obj_t* child) {
         if (!isPart(child)) return false;
         if (!isGuest(child) || widgetOf(child) == object) return true;
         const bool goesWithWidget = freeingOf(widgetOf(child)) && !freeingOf(child) && !isGoing(child);
-        return !(isWithin(widgetOf(child), object) || goesWithWidget);
+        return !(isWithin(widgetOf(child), object) || goesWithWidget || toldOf(child));
     };
     // LVGL goes on with these as they are: it goes through the children of one that it has told of its
     // deletion, and tells one again only from outside its own DELETE listener, where that would go on without
@@ -738,8 +742,9 @@ void __wrap_lv_obj_del(lv_obj_t* object) {
     // LVGL would take it out of a parent that no longer lists it, and so drop another child.
     if (isWithinHeldObject(object) && !isBurying()) return;
     if (teardowns.empty()) return remove(object);
-    // A destructor deletes what its widget kept elsewhere, with the layout that LVGL's deletion makes.
-    markDeleted(object);
+    // A destructor deletes what its widget kept elsewhere, as any deletion: LVGL tells it of that, and a
+    // clean that reaches it there tells it again.
+    beginDeletion(Node::of(object));
     tearDown(object, true);
 }
 

@@ -438,6 +438,24 @@ test("a widget without parts runs its own methods in the DELETE listeners of its
     }
 });
 
+test("a clean that reaches a drop-down's list as the drop-down frees it tells the list again and frees it", () => {
+    // The list stays on the layer where the drop-down was made.
+    const layer = ui.NativeDisp.lvLayerTop();
+    const holder = block(WHITE, [0, 0, 200, 200], layer);
+    const dropdown = make("Dropdown", [], holder);
+    const list = dropdown.getList();
+    holder.setParent(screen);
+    const log = [];
+    // From its own DELETE listener LVGL would tell it again without end.
+    const cleaner = make("Button", [0, 300, 50, 50]);
+    cleaner.lvObjOnClick(() => (layer.clean(), log.push(layer.getChildCnt())));
+    let sent = false;
+    list.addEventCb(() => (log.push("list:delete"), sent || ((sent = true), send(cleaner, CLICKED))), lv.LV_EVENT_DELETE);
+    dropdown.lvObjDel();
+    equal(log, ["list:delete", "list:delete", 0]);
+    for (const object of [holder, cleaner]) object.lvObjDel();
+});
+
 test("while a drop-down frees its list it is still there for scripts, but refuses its own methods", () => {
     const dropdown = make("Dropdown", [0, 0, 150, 40]);
     run();
