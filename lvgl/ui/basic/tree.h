@@ -26,7 +26,8 @@ public:
 };
 
 // From the end of its last DELETE event LVGL frees its children and its parts, and a widget that keeps parts
-// can no longer run its own methods, nor handle its events; nor can a drop-down whose list went first.
+// can no longer run its own methods, nor handle its events where its handler reaches them; nor can a
+// drop-down whose list went first.
 bool isPartlyFreed(const lv_obj_t* object);
 
 // Whether the widget's own handler reaches the parts that it keeps, which LVGL frees before the widget. The
