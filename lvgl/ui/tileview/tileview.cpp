@@ -65,9 +65,11 @@ Value addTile(lv_obj_t* view, uint8_t column, uint8_t row, lv_dir_t directions) 
 Value setTile(lv_obj_t* view, View child, View animation) {
     const auto found = findChild(view, child);
     if (!found) return missedChild();
-    auto* tile = static_cast<lv_obj_t*>(*found);
+    // The animation's conversion can run script code, which may delete either.
+    const Node::Ref owner = Node::of(view);
+    const Node::Ref tile = *found ? Node::of(static_cast<lv_obj_t*>(*found)) : nullptr;
     const auto animate = lv_anim_enable_t(animation.int32());
-    if (tile && Node::isLive(tile)) lv_obj_set_tile(view, tile, animate);
+    if (tile && tile->object() && owner->object()) lv_obj_set_tile(owner->object(), tile->object(), animate);
     return {mainCtx, JS_UNDEFINED};
 }
 

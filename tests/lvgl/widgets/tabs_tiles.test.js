@@ -123,6 +123,10 @@ test("the listeners of the scroll to a tile may delete the tile at once, as in L
         equal(heard, ["lost", "deleted"], code);
         view.lvObjDel();
     }
+    const [view, , second] = tiles();
+    view.lvTileviewSetTile(second, { valueOf: () => (second.lvObjDel(), 0) });
+    equal(view.lvTileviewGetTileAct().getWidth(), undefined, "deleted as the animation is read");
+    view.lvObjDel();
 });
 
 test("tiles change by swipes in their directions, and by calls", () => {
