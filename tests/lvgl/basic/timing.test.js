@@ -155,6 +155,27 @@ test("a step inside a method's getter in a listener frees nothing that the metho
     equal(outcomes, [null, undefined]);
 });
 
+// LVGL goes on with the parent that its deletion or move tells of the change, and bubbles CHILD_DELETED up from
+// it: where the listener moves that parent into an object of its own and deletes both, then steps, the step
+// must not release what the held parent still points at.
+test("a step in a listener releases nothing that what LVGL goes on with points at", () => {
+    for (const change of [(child) => child.lvObjDel(), (child) => child.setParent(make("BasicComponent"))]) {
+        const parent = make("BasicComponent", [0, 0, 100, 100]);
+        const child = make("BasicComponent", [0, 0, 10, 10], parent);
+        let heard = 0;
+        parent.addEventCb(() => {
+            if (heard++) return;
+            const holder = make("BasicComponent");
+            parent.setParent(holder);
+            holder.lvObjDel();
+            lvTimerHandler();
+        }, lv.LV_EVENT_CHILD_CHANGED);
+        change(child);
+        run();
+        equal([heard, parent.getChildCnt()], [1, undefined]);
+    }
+});
+
 function animate(onStep, settings = {}) {
     const anim = ui.NativeAnim.lvAnimInit();
     anim.lvAnimSetValues(0, 1024);
