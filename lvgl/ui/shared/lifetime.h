@@ -28,12 +28,21 @@ inline void clearOnDeletion(lv_obj_t* object, lv_obj_t* owner, lv_obj_t*& member
     state.pointers.push_back({Node::of(owner), &member});
 }
 
-// For an attachment's destructor, which runs in the middle of another deletion.
+// For an attachment's destructor, which runs in the middle of another deletion. Where LVGL frees the object
+// before it is idle, as where the deletion holds it, nothing is left to do: a listener that waits in a loop
+// of timer steps would otherwise pile such tasks up until it returns.
 inline void deleteWhenIdle(const Node::Ref& node) {
+    struct Pending final : Attachment {
+        ~Pending() override { withdrawIdle(this); }
+    };
     if (!objectOf(node)) return;
-    whenIdle([node] {
-        if (node->object()) deleteObject(node->object());
-    });
+    const void* pending = &node->attachment<Pending>();
+    withdrawIdle(pending);
+    whenIdle(
+        [node] {
+            if (node->object()) deleteObject(node->object());
+        },
+        pending);
 }
 
 }  // namespace kelv::ui

@@ -176,6 +176,22 @@ test("a step in a listener releases nothing that what LVGL goes on with points a
     }
 });
 
+// A modal box goes with its backdrop, which a dialog's loop may close at every step: nothing of it may wait for
+// the listener to return.
+test("a listener that steps LVGL in a loop leaves nothing behind for the message boxes that it closes", () => {
+    const heap = [];
+    const button = make("Button");
+    button.lvObjOnClick(() => {
+        for (let step = 1; step <= 3000; step++) {
+            new ui.NativeMsgbox({}).lvMsgboxClose();
+            run();
+            if (step % 1000 === 0) heap.push(heapInUse());
+        }
+    });
+    send(button, lv.LV_EVENT_CLICKED);
+    assert(heap[2] - heap[0] < 1e5, `${heap[2] - heap[0]} bytes more`);
+});
+
 function animate(onStep, settings = {}) {
     const anim = ui.NativeAnim.lvAnimInit();
     anim.lvAnimSetValues(0, 1024);
