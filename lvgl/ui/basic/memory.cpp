@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <unordered_set>
 
 #if !LV_MEM_CUSTOM
@@ -112,26 +111,17 @@ void release(const auto& picks) {
     });
 }
 
-// Blocks that stay held may point at held ones that a step would release, as an object that LVGL goes on with
-// does at the parent that a listener made, moved it into and deleted: LVGL follows such a pointer. Those stay
-// held too, with what they point at in turn.
-std::unordered_set<void*> pointedAtFromStaying(const std::unordered_set<void*>& born) {
-    std::vector<void*> unscanned;
-    std::ranges::copy_if(*held, std::back_inserter(unscanned),
-                         [&](void* data) { return !born.contains(data); });
-    std::unordered_set<void*> kept;
-    if (unscanned.size() == held->size()) return kept;
-    while (!unscanned.empty()) {
-        auto* block = static_cast<char*>(unscanned.back());
-        unscanned.pop_back();
-        for (size_t at = 0, size = blockSize(block); at + sizeof(void*) <= size; at += sizeof(void*)) {
-            void* pointee;
-            std::memcpy(&pointee, block + at, sizeof pointee);
-            if (isHeld(pointee) && born.contains(pointee) && kept.insert(pointee).second)
-                unscanned.push_back(pointee);
-        }
+// A held object may be the child of one that a step would release, as where a listener made an object, moved
+// what LVGL goes on with into it and deleted both: LVGL reads the parent as it bubbles an event up from the
+// child. So what stays held keeps the held objects that hold it.
+std::unordered_set<const void*> ancestorsOfStaying(const std::unordered_set<void*>& born) {
+    std::unordered_set<const void*> ancestors;
+    for (lv_obj_t* object : *heldObjects) {
+        if (born.contains(object)) continue;
+        lv_obj_t* above = object->parent;
+        while (born.contains(above) && isHeld(above) && ancestors.insert(above).second) above = above->parent;
     }
-    return kept;
+    return ancestors;
 }
 
 }  // namespace
@@ -182,7 +172,7 @@ void releaseWhatTheScriptFreed() {
     // Burying may tell a live ancestor of a child deleted, whose listeners are scripts: they hold all until
     // the release is over, and may grow the stack of scripts.
     const size_t script = bornInScripts->size() - 1;
-    const std::unordered_set<void*> kept = pointedAtFromStaying(bornInScripts->back().born);
+    const std::unordered_set<const void*> kept = ancestorsOfStaying(bornInScripts->back().born);
     release([script, &kept](const void* data) {
         void* block = const_cast<void*>(data);
         return (*bornInScripts)[script].born.contains(block) && !kept.contains(block);

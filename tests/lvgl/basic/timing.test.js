@@ -38,15 +38,23 @@ test("a listener that steps LVGL in a loop holds none of what it makes and frees
     const label = make("Label");
     const button = make("Button");
     const timer = lvTimerCreate(() => block(WHITE, [0, 0, 5, 5], button).lvObjDel(), 30, {});
+    const early = lvTimerCreate(() => {}, 100000, {});
     const counts = [];
     button.lvObjOnClick(() => {
-        block(WHITE, [0, 0, 5, 5]).lvObjDel(); // made before the loop, and held until the listener returns
+        let own = lvTimerCreate(() => {}, 100000, {});
+        // Made before the loop, and held until the listener returns.
+        block(WHITE, [0, 0, 5, 5]).lvObjDel();
+        lvTimerDel(early);
         for (let step = 1; step <= 300; step++) {
             label.lvLabelSetText(`step ${step}`);
             block(WHITE, [0, 0, 10, 10], label).lvObjDel();
+            const next = lvTimerCreate(() => {}, 100000, {});
+            lvTimerDel(own);
+            own = next;
             run();
             if (step % 100 === 0) counts.push(used());
         }
+        lvTimerDel(own);
     });
     send(button, lv.LV_EVENT_CLICKED);
     lvTimerDel(timer);
