@@ -12,6 +12,10 @@
 
 KELV_INTERCEPTS(lv_keyboard_get_textarea);
 KELV_INTERCEPTS(lv_keyboard_set_map);
+KELV_INTERCEPTS(lv_textarea_add_char);
+KELV_INTERCEPTS(lv_textarea_del_char);
+KELV_INTERCEPTS(lv_textarea_set_cursor_pos);
+KELV_INTERCEPTS(lv_textarea_get_one_line);
 
 namespace kelv::ui {
 namespace {
@@ -147,4 +151,22 @@ void __wrap_lv_keyboard_set_map(lv_obj_t* keyboard, lv_keyboard_mode_t mode, con
             __real_lv_keyboard_set_map(other, mode, map, controls);
         }
     }
+}
+
+// LVGL's keyboard reads its text area afresh after each call whose listeners may have deleted it, which
+// clears the keyboard's pointer: with no text area left, these do nothing.
+void __wrap_lv_textarea_add_char(lv_obj_t* area, uint32_t letter) {
+    if (area) __real_lv_textarea_add_char(area, letter);
+}
+
+void __wrap_lv_textarea_del_char(lv_obj_t* area) {
+    if (area) __real_lv_textarea_del_char(area);
+}
+
+void __wrap_lv_textarea_set_cursor_pos(lv_obj_t* area, int32_t position) {
+    if (area) __real_lv_textarea_set_cursor_pos(area, position);
+}
+
+bool __wrap_lv_textarea_get_one_line(const lv_obj_t* area) {
+    return area && __real_lv_textarea_get_one_line(area);
 }

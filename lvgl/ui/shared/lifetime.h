@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lvgl/ui/basic/memory.h"
 #include "lvgl/ui/basic/tree.h"
 
 // For widgets that depend on objects which scripts may delete, or that keep an object outside themselves.
@@ -9,12 +10,16 @@ namespace kelv::ui {
 inline void clearOnDeletion(lv_obj_t* object, lv_obj_t* owner, lv_obj_t*& member) {
     struct Pointer {
         Node::Ref owner;
+        const void* block;
         lv_obj_t** member;
+
+        // Also where LVGL has freed the owner and goes on reading it, in memory that the module holds.
+        bool isRead() const { return owner->remains() || isHeldBlock(block); }
     };
     struct PointedAt final : Attachment {
         ~PointedAt() override {
-            for (const auto& [owner, member] : pointers) {
-                if (owner->remains() && *member == address) *member = nullptr;
+            for (const Pointer& pointer : pointers) {
+                if (pointer.isRead() && *pointer.member == address) *pointer.member = nullptr;
             }
         }
 
@@ -24,8 +29,8 @@ inline void clearOnDeletion(lv_obj_t* object, lv_obj_t* owner, lv_obj_t*& member
     auto& state = attachmentOf<PointedAt>(object);
     state.address = object;
     std::erase_if(state.pointers,
-                  [&](const Pointer& known) { return known.member == &member || !known.owner->remains(); });
-    state.pointers.push_back({Node::of(owner), &member});
+                  [&](const Pointer& known) { return known.member == &member || !known.isRead(); });
+    state.pointers.push_back({Node::of(owner), owner, &member});
 }
 
 // For an attachment's destructor, which runs in the middle of another deletion. Where LVGL frees the object

@@ -54,6 +54,36 @@ test("a text area deleted as it hears of a key's text goes", () => {
     }
 });
 
+// LVGL's keyboard reads its text area afresh after a new line and after each edit of "+/-". A listener there
+// may point it at a text area of its own and delete that, or the keyboard too and step LVGL: the keyboard goes
+// on with none, where LVGL would go on with freed memory.
+test("a keyboard pointed at a text area that its key's listener deletes goes on with none", () => {
+    for (const [key, code, withKeyboard, typed, mode] of [
+        [KEY.enter, lv.LV_EVENT_INSERT, false, "12\n\n", lv.LV_KEYBOARD_MODE_TEXT_LOWER],
+        [KEY.enter, lv.LV_EVENT_VALUE_CHANGED, true, "12\n\n", undefined],
+        ["+/-", lv.LV_EVENT_INSERT, false, "12", lv.LV_KEYBOARD_MODE_NUMBER],
+        ["+/-", lv.LV_EVENT_VALUE_CHANGED, true, "12", undefined],
+    ]) {
+        const { area, keyboard, text } = keyboardAndArea();
+        area.lvTextareaAddText("12");
+        if (key === "+/-") keyboard.lvKeyboardSetMode(lv.LV_KEYBOARD_MODE_NUMBER);
+        type(keyboard, [key]); // selects the key, which the script's own event below types again
+        let other;
+        area.addEventCb(() => {
+            if (other) return;
+            other = make("Textarea", [0, 300, 100, 40]);
+            keyboard.lvKeyboardSetTextarea(other);
+            if (withKeyboard) keyboard.lvObjDel();
+            other.lvObjDel();
+            if (withKeyboard) ui.NativeTimer.lvTimerHandler();
+        }, code);
+        send(keyboard, lv.LV_EVENT_VALUE_CHANGED);
+        run();
+        equal([text(), keyboard.lvKeyboardGetMode(), other.getX()], [typed, mode, undefined], [key, code]);
+        screen.clean();
+    }
+});
+
 // LVGL frees a text area's label first. A key pressed meanwhile, with or without an input method, types
 // nothing into it, where LVGL would edit the freed label; the keys that only tell of themselves still do.
 test("keys pressed as LVGL frees the text area leave its text alone", () => {
