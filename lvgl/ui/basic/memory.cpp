@@ -126,10 +126,8 @@ std::unordered_set<const void*> ancestorsOfStaying(const std::unordered_set<void
 
 }  // namespace
 
-bool isHeldBlock(const void* data) { return isHeld(const_cast<void*>(data)); }
-
 bool isWithinHeldObject(const lv_obj_t* object) {
-    return object && (isHeldBlock(object) || isWithinHeldObject(object->parent));
+    return object && (isHeld(const_cast<lv_obj_t*>(object)) || isWithinHeldObject(object->parent));
 }
 
 // LVGL frees the object's block right after its destructor; nothing in between changes whether it is held.

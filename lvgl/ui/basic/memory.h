@@ -43,9 +43,6 @@ void objectDestructed(lv_obj_t* object);
 // listener deleted. Such an object is not for scripts, and must not go back into the tree.
 bool isWithinHeldObject(const lv_obj_t* object);
 
-// Whether LVGL has freed the block, which the module still holds.
-bool isHeldBlock(const void* data);
-
 // While what LVGL gave such objects goes, before they are released.
 bool isBurying();
 

@@ -1,36 +1,43 @@
 #pragma once
 
-#include "lvgl/ui/basic/memory.h"
+#include <algorithm>
+
 #include "lvgl/ui/basic/tree.h"
 
 // For widgets that depend on objects which scripts may delete, or that keep an object outside themselves.
 namespace kelv::ui {
 
-// Nulls a member of `owner` when `object` is freed, if it then points at it.
+// Nulls a member of `owner` when `object` is freed, if it then points at it, and when the owner is: LVGL may
+// go on reading a freed owner, in memory that the module holds.
 inline void clearOnDeletion(lv_obj_t* object, lv_obj_t* owner, lv_obj_t*& member) {
     struct Pointer {
         Node::Ref owner;
-        const void* block;
         lv_obj_t** member;
-
-        // Also where LVGL has freed the owner and goes on reading it, in memory that the module holds.
-        bool isRead() const { return owner->remains() || isHeldBlock(block); }
     };
     struct PointedAt final : Attachment {
         ~PointedAt() override {
-            for (const Pointer& pointer : pointers) {
-                if (pointer.isRead() && *pointer.member == address) *pointer.member = nullptr;
+            for (const auto& [owner, member] : pointers) {
+                if (owner->remains() && *member == address) *member = nullptr;
             }
         }
 
         const lv_obj_t* address;
         std::vector<Pointer> pointers;
     };
+    struct Pointing final : Attachment {
+        ~Pointing() override {
+            for (lv_obj_t** member : members) *member = nullptr;
+        }
+
+        std::vector<lv_obj_t**> members;
+    };
     auto& state = attachmentOf<PointedAt>(object);
     state.address = object;
     std::erase_if(state.pointers,
-                  [&](const Pointer& known) { return known.member == &member || !known.isRead(); });
-    state.pointers.push_back({Node::of(owner), owner, &member});
+                  [&](const Pointer& known) { return known.member == &member || !known.owner->remains(); });
+    state.pointers.push_back({Node::of(owner), &member});
+    if (auto& members = attachmentOf<Pointing>(owner).members; !std::ranges::count(members, &member))
+        members.push_back(&member);
 }
 
 // For an attachment's destructor, which runs in the middle of another deletion. Where LVGL frees the object
