@@ -1,9 +1,10 @@
-// usage: twin-direct PROGRAM LOG
+// usage: twin-direct PROGRAM LOG REFUSED
 //
 // Carries out a program of program.js with LVGL alone, making the calls that the UI module makes for
 // script.js, which this file mirrors op by op, and writes the same log. LVGL is set up as the module's port
 // sets it up: the same display, drawn into memory, a touch panel that the program moves, and a clock that
-// moves in the same steps as the script's.
+// moves in the same steps as the script's. REFUSED has the numbers of the steps of LVGL's timers that the
+// module refused (script.js), which are left out here.
 #include <cjson/cJSON.h>
 #include <lvgl.h>
 
@@ -373,6 +374,17 @@ void run(int ms) {
     }
 }
 
+std::set<int> refusedSteps;
+int stepsAsked = 0;
+
+void step() {
+    if (refusedSteps.contains(stepsAsked++)) {
+        clockMs += kStepMs;
+    } else {
+        run(kStepMs);
+    }
+}
+
 // On the upright screen, as the simulated panel takes it.
 void touch(int x, int y, bool pressed) {
     fingerAt = {lv_coord_t(y), lv_coord_t(kHeight - 1 - x)};
@@ -432,7 +444,10 @@ void tearDown(lv_obj_t* object, bool withTop, void (*free)(lv_obj_t*)) {
 struct Verb {
     std::vector<int> living;  // the indices of the objects that must be alive
     std::function<void(const Args&)> run;
+    bool runsTimers = false;  // a step of LVGL's timers, inside which another does nothing, as in LVGL
 };
+
+bool timersRunning = false;
 
 lv_obj_t* object(const Args& args, int index) { return objectOf(args.number(index)); }
 
@@ -443,10 +458,12 @@ const std::map<std::string, Verb> kVerbs = {
     {"move", {{0, 1}, [](const Args& args) { move(object(args, 0), object(args, 1)); }}},
     {"send",
      {{0}, [](const Args& args) { lv_event_send(object(args, 0), eventCode(args.text(1)), nullptr); }}},
-    {"run", {{}, [](const Args& args) { run(args.number(0)); }}},
-    {"tap", {{}, [](const Args& args) { tap(args.number(0), args.number(1)); }}},
+    {"run", {{}, [](const Args& args) { run(args.number(0)); }, true}},
+    {"tap", {{}, [](const Args& args) { tap(args.number(0), args.number(1)); }, true}},
     {"drag",
-     {{}, [](const Args& args) { drag(args.number(0), args.number(1), args.number(2), args.number(3)); }}},
+     {{},
+      [](const Args& args) { drag(args.number(0), args.number(1), args.number(2), args.number(3)); },
+      true}},
     {"scroll",
      {{0},
       [](const Args& args) {
@@ -460,19 +477,22 @@ const std::map<std::string, Verb> kVerbs = {
      {{0, 1}, [](const Args& args) { lv_menu_set_sidebar_page(object(args, 0), object(args, 1)); }}},
     {"timer", {{}, [](const Args& args) { startTimer(args.number(0), args.number(1), args.item(2)); }}},
     {"anim", {{}, [](const Args& args) { startAnim(args.number(0), args.item(1)); }}},
+    {"step", {{}, [](const Args&) { step(); }, true}},
 };
 
 bool perform(const cJSON* op) {
     const Args args{op};
     const Verb& verb = kVerbs.at(args.verb());
-    const int id = args.number(0);
-    const bool fresh = args.verb() != "new" ||
-                       (!alive(id) && !making.contains(id) && (args.number(1) < 0 || alive(args.number(1))));
-    if (!fresh) return false;
+    if (args.verb() == "new") {
+        const int id = args.number(0);
+        if (alive(id) || making.contains(id) || (args.number(1) >= 0 && !alive(args.number(1)))) return false;
+    }
     for (const int index : verb.living) {
         if (!alive(args.number(index))) return false;
     }
+    if (verb.runsTimers && std::exchange(timersRunning, true)) return true;
     verb.run(args);
+    if (verb.runsTimers) timersRunning = false;
     return true;
 }
 
@@ -530,16 +550,18 @@ Json readProgram(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("usage: twin-direct PROGRAM LOG\n", stderr);
+    if (argc != 4) {
+        std::fputs("usage: twin-direct PROGRAM LOG REFUSED\n", stderr);
         return 2;
     }
     const Json program = readProgram(argv[1]);
     logFile.reset(std::fopen(argv[2], "w"));
-    if (!program || !logFile) {
-        std::fprintf(stderr, "twin-direct: cannot read %s or write %s\n", argv[1], argv[2]);
+    std::ifstream refused(argv[3]);
+    if (!program || !logFile || !refused) {
+        std::fprintf(stderr, "twin-direct: cannot read %s or %s, or write %s\n", argv[1], argv[3], argv[2]);
         return 2;
     }
+    for (int number; refused >> number;) refusedSteps.insert(number);
     objects = field(program.get(), "objects");
     latest.assign(cJSON_GetArraySize(objects), 0);
 
@@ -547,6 +569,7 @@ int main(int argc, char** argv) {
     adopt(0, lv_scr_act());
     adopt(1, lv_layer_top());
     adopt(2, lv_layer_sys());
+    lv_timer_create([](lv_timer_t*) {}, 0, nullptr);  // as the script's, which tells it of each step taken
     int index = 0;
     for (const cJSON* op = field(program.get(), "ops")->child; op; op = op->next, ++index) {
         calls = 0;

@@ -6,7 +6,7 @@
 // widget and comes with it. An object may be made again once it is gone, under the same id. Its listeners are
 // {code, pre, then}: `pre` listens before the widget's own handler, and `then` is a list of actions:
 //   ["del", id]  ["clean", id]  ["new", id, parent]  ["move", id, parent]  ["send", id, code]
-//   ["scroll", id, y, animated]
+//   ["scroll", id, y, animated]  ["step"] (30 ms of LVGL's timers, as a script that waits in a loop runs them)
 // ops are the actions, and also
 //   ["run", ms]  ["tap", x, y]  ["drag", x, y, toX, toY]  ["open", id]  ["close", id]
 //   ["page", menu, page]  ["sidebar", menu, page]  ["timer", period, times, then]  ["anim", ms, then]
@@ -93,6 +93,8 @@ export function generate(seed, length = 20) {
             [movable.length && code !== "DELETE" ? 3 : 0, () => ["move", near(self, movable), near(self, containers)]],
             [1, () => ["send", near(self, [...objects.keys()]), chance(0.8) ? "CLICKED" : "VALUE_CHANGED"]],
             [1, () => ["scroll", near(self, scrollable), below(150), chance(0.4)]],
+            // The module refuses a step while LVGL builds or lays out objects, which is where those come.
+            [["CHILD_CREATED", "SIZE_CHANGED"].includes(code) ? 0 : 1.5, () => ["step"]],
         );
     }
     const actions = (self, count, code) => Array.from({ length: count }, () => action(self, code));

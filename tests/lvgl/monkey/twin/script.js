@@ -1,15 +1,19 @@
-// usage: kelv-host script.js PROGRAM LOG
+// usage: kelv-host script.js PROGRAM LOG REFUSED
 //
 // Carries out a program of program.js through the UI module, as a script would, and writes the log that
 // twin-direct (direct.cpp, which mirrors this file op by op) writes for the same program through LVGL alone.
+// The module refuses a step of LVGL's timers inside another, as LVGL does, and also where LVGL would lay out
+// or draw what is half made: REFUSED gets the number of each step refused, counted from 0, for LVGL's side to
+// leave out too.
 // Each object is tagged with the number of the making that gave it, in a style of a part that nothing draws,
 // since that is what a script can read back from an event's target.
 import * as std from "std";
 import { drag, lv, run, tap, ui } from "../../ui.js";
 
-const [, programPath, logPath] = scriptArgs;
+const [, programPath, logPath, refusedPath] = scriptArgs;
 const { objects, ops } = JSON.parse(std.loadFile(programPath));
 const logFile = std.open(logPath, "w");
+const refusedFile = std.open(refusedPath, "w");
 
 const TAG = lv.LV_PART_CUSTOM_FIRST;
 const SIZE_CONTENT = (1 << 29) | 2001; // LVGL's LV_SIZE_CONTENT, which NativeEnum lacks
@@ -25,6 +29,9 @@ let depth = 0;
 let calls = 0;
 let timers = 0;
 let anims = 0;
+let steps = 0;
+let stepsTaken = 0; // by a timer that runs at each step that is not refused
+let timersRunning = false;
 
 function write(line) {
     logFile.puts(`${"  ".repeat(depth)}${line}\n`);
@@ -133,20 +140,28 @@ function startAnim(time, then) {
     kept.push(anim);
 }
 
+function step() {
+    const before = stepsTaken;
+    run(30);
+    if (stepsTaken === before) refusedFile.puts(`${steps}\n`), refusedFile.flush();
+    steps++;
+}
+
 // A finger that moves in steps, from one point to the other.
 const dragPoints = (x, y, toX, toY) =>
     [0, 1, 2, 3].map((step) => [x + Math.trunc(((toX - x) * step) / 3), y + Math.trunc(((toY - y) * step) / 3)]);
 
-// [the indices of the objects that must be alive, what to do]
+// [the indices of the objects that must be alive, what to do, whether it steps LVGL's timers: inside such a
+// step another does nothing, as in LVGL]
 const VERBS = {
     del: [[0], (id) => current[id].lvObjDel()],
     clean: [[0], (id) => current[id].clean()],
     new: [[], make], // see perform
     move: [[0, 1], (id, parent) => current[id].setParent(current[parent])],
     send: [[0], (id, code) => ui.NativeEvent.lvEventSend(current[id], eventCode(code))],
-    run: [[], (ms) => run(ms)],
-    tap: [[], tap],
-    drag: [[], (x, y, toX, toY) => drag(...dragPoints(x, y, toX, toY))],
+    run: [[], run, true],
+    tap: [[], tap, true],
+    drag: [[], (x, y, toX, toY) => drag(...dragPoints(x, y, toX, toY)), true],
     scroll: [[0], (id, y, animated) => current[id].scrollToY(y, animated ? 1 : 0)],
     open: [[0], (id) => current[id].open()],
     close: [[0], (id) => current[id].close()],
@@ -154,18 +169,23 @@ const VERBS = {
     sidebar: [[0, 1], (menu, page) => menuCall("lvMenuSetSidebarPage", menu, page)],
     timer: [[], startTimer],
     anim: [[], startAnim],
+    step: [[], step, true],
 };
 
 function perform([verb, ...args]) {
-    const [living, run] = VERBS[verb];
+    const [living, run, runsTimers] = VERBS[verb];
     const [id, parent] = args;
     const fresh = verb !== "new" || (!alive(id) && !making.has(id) && (parent < 0 || alive(parent)));
     if (!fresh || !living.every((index) => alive(args[index]))) return false;
+    if (runsTimers && timersRunning) return true;
+    timersRunning ||= runsTimers;
     run(...args);
+    if (runsTimers) timersRunning = false;
     return true;
 }
 
 ["lvLayerAct", "lvLayerTop", "lvLayerSys"].forEach((layer, id) => adopt(id, ui.NativeDisp[layer]()));
+kept.push(ui.NativeTimer.lvTimerCreate(() => stepsTaken++, 0));
 for (const [index, op] of ops.entries()) {
     calls = 0;
     write(`op ${index}: ${JSON.stringify(op)}`);
