@@ -122,7 +122,9 @@ function judge(program, base) {
     std.open(path, "w").puts(format(program));
     // LVGL's side leaves out the steps that the module refused.
     const refused = `${base}.refused`;
-    const scriptStatus = runTo(`${base}.script.out`, [...host, `${folder}script.js`, path, `${base}.script.log`, refused]);
+    const scriptStatus = runTo(`${base}.script.out`, [
+        ...host, `${folder}script.js`, path, `${base}.script.log`, refused,
+    ]);
     const directStatus = runTo(`${base}.direct.out`, [
         "env", `ASAN_OPTIONS=${std.getenv("ASAN_OPTIONS") ?? ""}:detect_leaks=0`,
         ...emulator, `${build}/bin/twin-direct`, path, `${base}.direct.log`, refused,
