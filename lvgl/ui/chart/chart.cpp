@@ -53,6 +53,8 @@ void setType(lv_obj_t* chart, lv_chart_type_t type) {
 
 void setPointCount(lv_obj_t* chart, uint16_t count) { dataOf(chart).setPointCount(chart, count); }
 
+uint16_t getPointCount(lv_obj_t* chart) { return dataOf(chart).pointCount(chart); }
+
 // LVGL divides by the span, and -1 makes the quotient of the lowest number overflow.
 void setRange(lv_obj_t* chart, lv_chart_axis_t axis, lv_coord_t min, lv_coord_t max) {
     if (max - min != -1) lv_chart_set_range(chart, axis, min, max);
@@ -222,7 +224,7 @@ constexpr Method kMethods[] = {
     Chart::method<removeSeries>("lvChartRemoveSeries", 1),
     noAction("lvChartGetPointPosById", 1),
     Chart::method<getStartPoint>("lvChartGetXStartPoint", 1),
-    Chart::method<lv_chart_get_point_count>("lvChartGetPointCount", 1),
+    Chart::method<getPointCount>("lvChartGetPointCount", 1),
     Chart::method<lv_chart_get_type>("lvChartGetType", 1),
     Chart::method<lv_chart_get_zoom_y>("lvChartGetZoomY", 1),
     Chart::method<lv_chart_get_zoom_x>("lvChartGetZoomX", 1),

@@ -89,4 +89,8 @@ void ChartData::endDrawing(lv_obj_t* chart) {
     for (auto& [index, series] : seriesMap_) series.lvgl->y_points = series.y.numbers.data();
 }
 
+uint16_t ChartData::pointCount(lv_obj_t* chart) const {
+    return isPadded_ ? 1 : lv_chart_get_point_count(chart);
+}
+
 }  // namespace kelv::ui

@@ -47,6 +47,8 @@ public:
     // passes for one of two whose second is missing.
     void beginDrawing(lv_obj_t* chart);
     void endDrawing(lv_obj_t* chart);
+    // The count that the chart was given, also between those calls, where listeners of the drawing may ask.
+    uint16_t pointCount(lv_obj_t* chart) const;
 
     // The lengths of the arrays that a script gave last, and of those that it gets back.
     size_t xPointCount = 0;

@@ -138,15 +138,21 @@ test("a press names the nearest point, and one on a child does not", () => {
     equal(pressed, [3]);
 });
 
-test("a chart of one point is drawn", () => {
+test("a chart of one point is drawn, and counts one point in the listeners of its drawing too", () => {
     for (const type of [lv.LV_CHART_TYPE_BAR, lv.LV_CHART_TYPE_LINE]) {
         const chart = bareChart(1, type);
+        const counts = new Set();
+        for (const code of [lv.LV_EVENT_DRAW_MAIN, lv.LV_EVENT_DRAW_PART_BEGIN]) {
+            for (const phase of [0, lv.LV_EVENT_PREPROCESS]) {
+                chart.addEventCb(() => counts.add(chart.lvChartGetPointCount()), code | phase, null);
+            }
+        }
         const series = addSeries(chart, RED, [50]);
         assert(countPixels(RED, [100, 145, 10, 10]) > 0);
         chart.lvChartAddCursor(opaque(BLUE), lv.LV_DIR_HOR);
         chart.lvChartSetCursorPoint({}, series, 0);
         chart.lvChartSetNextValue(series, 80);
-        equal([colorsAt([280, 120]), chart.lvChartGetPointCount()], [[BLUE], 1]);
+        equal([colorsAt([280, 120]), chart.lvChartGetPointCount(), [...counts]], [[BLUE], 1, [1]]);
     }
 });
 
