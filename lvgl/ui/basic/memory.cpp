@@ -25,8 +25,9 @@ namespace kelv::ui {
 namespace {
 
 Immortal<std::unordered_set<void*>> held;
-// The objects among the held blocks.
+// The objects among the held blocks, and their parents.
 Immortal<std::vector<lv_obj_t*>> heldObjects;
+Immortal<std::unordered_multiset<const void*>> heldParents;
 
 // A script called from inside LVGL runs one scope deeper than one called from the top.
 bool mustHold() { return runtime.depth > 1; }
@@ -78,6 +79,19 @@ void forget(void* data) {
     for (auto& script : *bornInScripts) script.born.erase(data);
 }
 
+// Nothing of LVGL further up the stack than the script that it called last knows what LVGL allocated since
+// that began, so what LVGL frees of that in a method that the script's own code calls can go at once, as a
+// listener that makes and deletes in a loop, or draws, needs. Deeper, script code that a method runs as it
+// reads its arguments frees it under the method. Nor can an object go that a held one has for its parent,
+// which LVGL reads as it goes on with the held one.
+bool mustHold(void* data) {
+    if (!mustHold()) return false;
+    if (bornInScripts->empty()) return true;
+    const ScriptBlocks& innermost = bornInScripts->back();
+    return runtime.depth > innermost.depth + 1 || !innermost.born.contains(data) ||
+           heldParents->contains(data);
+}
+
 // Where LVGL went on using a deleted object, it may have given it children, styles, animations or widget data
 // anew. These go before the object does, by its destructor once more: what the first one freed is still held,
 // and LVGL's destructors clear what they free.
@@ -103,6 +117,8 @@ void release(const auto& picks) {
         for (lv_obj_t* object : objects) bury(object);
     }
     burying = false;
+    heldParents->clear();
+    for (const lv_obj_t* object : *heldObjects) heldParents->insert(object->parent);
     std::erase_if(*held, [&](void* data) {
         if (!picks(data)) return false;
         forget(data);
@@ -132,7 +148,9 @@ bool isWithinHeldObject(const lv_obj_t* object) {
 
 // LVGL frees the object's block right after its destructor; nothing in between changes whether it is held.
 void objectDestructed(lv_obj_t* object) {
-    if (mustHold()) heldObjects->push_back(object);
+    if (!mustHold(object)) return;
+    heldObjects->push_back(object);
+    heldParents->insert(object->parent);
 }
 
 bool isBurying() { return burying; }
@@ -191,16 +209,18 @@ void* __wrap_lv_mem_alloc(size_t size) { return born(__real_lv_mem_alloc(size));
 // a script deleted: it stays held until its release.
 void __wrap_lv_mem_free(void* data) {
     if (!data || data == emptyBlock() || isHeld(data)) return;
-    if (mustHold()) return hold(data);
+    if (mustHold(data)) return hold(data);
     forget(data);
     __real_lv_mem_free(data);
 }
 
 void* __wrap_lv_mem_realloc(void* data, size_t size) {
     const bool wasHeld = isHeld(data);
-    if (!data || data == emptyBlock() || (!wasHeld && !mustHold())) {
+    if (!data || data == emptyBlock() || (!wasHeld && !mustHold(data))) {
         void* moved = __real_lv_mem_realloc(data, size);
-        return moved == data ? moved : born(moved);
+        if (moved == data || !moved) return moved;
+        forget(data);
+        return born(moved);
     }
     if (!wasHeld && size && size <= blockSize(data)) return data;
     void* moved = lv_mem_alloc(size);

@@ -14,7 +14,8 @@ namespace kelv::ui {
 void releaseHeldMemory();
 
 // Spans a script that LVGL calls. What LVGL allocates while it runs was unknown to all that is further up the
-// stack, and can be released once freed, from a point where nothing of LVGL below the script is on the stack.
+// stack: what LVGL frees of it in a call that the script makes itself goes at once, and the rest can be
+// released once freed, from a point where nothing of LVGL below the script is on the stack.
 class ScriptMemory {
 public:
     ScriptMemory();

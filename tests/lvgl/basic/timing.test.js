@@ -1,5 +1,5 @@
 import { heapInUse } from "ui-probe.so";
-import { assert, block, captureOutput, equal, lv, make, matches, run, send, tap, test, ui, WHITE } from "../ui.js";
+import { assert, block, captureOutput, equal, lv, make, matches, run, screen, send, tap, test, ui, WHITE } from "../ui.js";
 
 const { lvTimerCreate, lvTimerDel, lvTimerHandler } = ui.NativeTimer;
 
@@ -59,6 +59,34 @@ test("a listener that steps LVGL in a loop holds none of what it makes and frees
     send(button, lv.LV_EVENT_CLICKED);
     lvTimerDel(timer);
     equal(counts, [counts[0], counts[0], counts[0]]);
+});
+
+// Nothing further up the stack knows what a listener's own calls make, so LVGL's freeing of it goes at once: a
+// loop that makes and deletes, and a step that draws translucent layers, need no more than at the top level.
+test("a listener needs no more memory for what its own calls make and free than the top level", () => {
+    const memory = () => ui.NativeMem.lvMemInit().getMemInfo();
+    const marks = [];
+    const button = make("Button");
+    button.lvObjOnClick(() => {
+        for (let round = 1; round <= 3000; round++) {
+            make("Label").lvObjDel();
+            if (round % 1000 === 0) marks.push([heapInUse(), memory().usedCnt]);
+        }
+    });
+    send(button, lv.LV_EVENT_CLICKED);
+    const [[heap, blocks], , [heapAfter, blocksAfter]] = marks;
+    assert(heapAfter - heap < 2e5 && blocksAfter - blocks < 50, `${heapAfter - heap} bytes, ${blocksAfter - blocks} blocks more`);
+
+    const translucent = new ui.NativeStyle();
+    translucent.lvStyleInit();
+    translucent.lvStyleSetOpa(128);
+    for (let index = 0; index < 8; index++) block(0x0000ff, [index * 60, 0, 500, 500]).lvObjAddStyle(translucent, 0);
+    const drawn = () => (screen.invalidate(), run(), memory().maxUsed);
+    const topLevel = drawn();
+    let inListener;
+    button.lvObjOnClick(() => (inListener = drawn()));
+    send(button, lv.LV_EVENT_CLICKED);
+    equal(inListener, topLevel);
 });
 
 // The texts that LVGL reads where the module keeps them, replaced at each step: those given since the listener
