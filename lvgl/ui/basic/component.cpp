@@ -96,8 +96,12 @@ void constructComponent(View object, JSClassID classId, const Class& definition,
     {
         const Scope scope;
         lv_obj_t* parent = parentComponent ? parentComponent->obj() : nullptr;
-        lv_obj_t* created =
-            &definition == &NativeBasicComponent ? createBasic(parent, type) : createIn(parent, definition);
+        const bool isBasic = &definition == &NativeBasicComponent;
+        // A deleted parent is refused, as a deleted argument of any call; it is not the absence of one.
+        const bool isRefused = parentComponent && !parent && (!isBasic || type == 0);
+        lv_obj_t* created = isRefused ? nullptr
+                            : isBasic ? createBasic(parent, type)
+                                      : createIn(parent, definition);
 
         auto component = std::make_unique<BasicComponent>(created, std::move(uid));
         component->jsObject = object.raw();

@@ -101,6 +101,9 @@ test("deletion reaches every component of the object and of its descendants", ()
     panel.lvObjDel();
     equal(order, ["panel", "number", "child", "number"]);
     equal([panel.getX(), child.getX(), child.hasFlag(2), screen.getChildCnt()], [undefined, undefined, false, 1]);
+    // Made in a deleted parent, an object would be a screen of its own that nothing shows.
+    const orphans = [new ui.NativeButton({}, panel), new NativeBasicComponent({}, child, 0)];
+    equal(orphans.map((orphan) => orphan.getWidth()), [undefined, undefined]);
     screen.clean();
     equal([sibling.getX(), screen.getChildCnt(), countPixels(WHITE, [0, 0, 20, 20])], [undefined, 0, 400]);
 });
