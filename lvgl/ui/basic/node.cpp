@@ -59,6 +59,7 @@ struct Node::Listener {
     uint32_t filter;  // LVGL compares all 32 bits
     script::Kept callback;
     script::Kept userData;
+    int hook;
 
     bool wants(lv_event_code_t code, bool beforeWidget) const {
         const uint32_t wanted = filter & ~uint32_t(LV_EVENT_PREPROCESS);
@@ -77,16 +78,24 @@ const Node::Ref& Node::of(lv_obj_t* object) {
     return find(object)->self_;
 }
 
-// LVGL has room for 63 callbacks on an object, so all listeners share one for each phase.
+// LVGL has room for 63 callbacks on an object, so listeners share one for each phase, unless a callback of
+// LVGL's own came after it: then those added later get another, to run after LVGL's, as long as there is
+// room. Its user data tells the hook and the phase.
+constexpr uint8_t kMostHooked = 56;
+
 void Node::addListener(const BasicComponent* owner, uint32_t code, script::View callback,
                        script::View userData) {
-    listeners_.push_back(
-        std::make_shared<Listener>(owner, code, script::Kept(callback), script::Kept(userData)));
-    const uint32_t phase = code & LV_EVENT_PREPROCESS;
-    if (!std::exchange(hooked_[phase != 0], true)) {
+    const bool beforeWidget = code & LV_EVENT_PREPROCESS;
+    int& hook = hooks_[beforeWidget];
+    if (hook == kAllHooks || (isOvertaken_[beforeWidget] && live_->spec_attr->event_dsc_cnt < kMostHooked)) {
+        hook = nextHook_++;
+        isOvertaken_[beforeWidget] = false;
+        const auto phase = beforeWidget ? LV_EVENT_PREPROCESS : lv_event_code_t(0);
         lv_obj_add_event_cb(live_, EventCallback, lv_event_code_t(LV_EVENT_ALL | phase),
-                            phase ? this : nullptr);
+                            reinterpret_cast<void*>(uintptr_t(hook) << 1 | beforeWidget));
     }
+    listeners_.push_back(
+        std::make_shared<Listener>(owner, code, script::Kept(callback), script::Kept(userData), hook));
 }
 
 void Node::removeListeners(const BasicComponent* owner, const script::View* callback) {
@@ -110,11 +119,12 @@ uint32_t stepTimers() {
     return wait;
 }
 
-void Node::dispatch(lv_event_t* event, bool beforeWidget) {
+void Node::dispatch(lv_event_t* event, bool beforeWidget, int hook) {
     if (event->code == LV_EVENT_DELETE) announced_ = true;
     std::vector<std::shared_ptr<Listener>> chosen;
     for (const auto& listener : listeners_) {
-        if (listener->wants(event->code, beforeWidget)) chosen.push_back(listener);
+        const bool isReached = hook == kAllHooks || listener->hook == hook;
+        if (isReached && listener->wants(event->code, beforeWidget)) chosen.push_back(listener);
     }
     if (chosen.empty()) return;
 
@@ -168,7 +178,8 @@ void EventCallback(lv_event_t* event) {
     // LVGL going on with an object that a listener deleted: none of it is for scripts.
     if (isWithinHeldObject(event->target) || isWithinHeldObject(event->current_target)) return;
     if (isQuietRemoval(event)) return;
-    Node::find(event->current_target)->dispatch(event, event->user_data);
+    const auto hook = reinterpret_cast<uintptr_t>(event->user_data);
+    Node::find(event->current_target)->dispatch(event, hook & 1, int(hook >> 1));
 }
 
 }  // namespace kelv::ui

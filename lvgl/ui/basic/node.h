@@ -57,7 +57,12 @@ public:
                      script::View userData);
     // Those of `owner` that have this callback, or all of them.
     void removeListeners(const BasicComponent* owner, const script::View* callback = nullptr);
-    void dispatch(lv_event_t* event, bool beforeWidget);
+    // LVGL, or the module in its place, gave the object a callback of its own after scripts' listeners: those
+    // added from now on run after it, as in LVGL.
+    void callbackAdded() { isOvertaken_[0] = isOvertaken_[1] = true; }
+    static constexpr int kAllHooks = -1;
+    // To the listeners of the phase that LVGL reaches through the hook, or through any.
+    void dispatch(lv_event_t* event, bool beforeWidget, int hook = kAllHooks);
     // To the listeners of both phases, for an event that the module sends in LVGL's place.
     void dispatchAround(lv_event_t* event);
 
@@ -85,7 +90,11 @@ private:
     lv_obj_t* live_ = nullptr;
     lv_obj_t* remains_ = nullptr;
     bool announced_ = false;
-    bool hooked_[2] = {};  // after and before the widget's own handler
+    // After and before the widget's own handler: the latest of the callbacks through which LVGL reaches the
+    // listeners, and whether one of LVGL's own came after it.
+    int hooks_[2] = {kAllHooks, kAllHooks};
+    bool isOvertaken_[2] = {};
+    int nextHook_ = 0;
     std::vector<std::shared_ptr<Listener>> listeners_;
     std::vector<std::pair<const void*, std::unique_ptr<Attachment>>> attachments_;
 };

@@ -163,6 +163,7 @@ void setKeyboard(lv_obj_t* keyboard, lv_obj_t* ime) {
     releaseKeyboardOf(ime);
     link.ime = Node::of(ime);
     attachmentOf<InputMethod>(ime).keyboard = Node::of(keyboard);
+    Node::of(keyboard)->callbackAdded();
     lv_ime_pinyin_set_keyboard(ime, keyboard);
     // Placing the panel above the keyboard calls listeners, which may delete either.
     if (fieldsOf(ime))

@@ -173,6 +173,7 @@ void link(lv_obj_t* menu, lv_obj_t* item, lv_obj_t* page) {
     if (!std::exchange(link.menu, Node::of(menu))) {
         clearOnDeletion(item, menu, stateOf(menu).selected_tab);
         lv_obj_add_event_cb(item, followLink, LV_EVENT_CLICKED, nullptr);
+        Node::of(item)->callbackAdded();
     }
     lv_obj_add_flag(item, LV_OBJ_FLAG_CLICKABLE | LV_OBJ_FLAG_SCROLL_ON_FOCUS);
     lv_obj_clear_flag(item, LV_OBJ_FLAG_SCROLLABLE);

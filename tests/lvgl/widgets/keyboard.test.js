@@ -414,6 +414,22 @@ test("a deleted input method takes its keyboard along at once, also from a liste
     }
 });
 
+// LVGL calls an object's callbacks in the order that they came, its own among them.
+test("a listener added after the input method joined its keyboard hears a key once the word is offered", () => {
+    for (const earlier of [false, true]) {
+        const { keyboard } = keyboardAndArea();
+        if (earlier) keyboard.addEventCb(() => {}, lv.LV_EVENT_READY);
+        const ime = keyboard.lvImePinyinCreate();
+        keyboard.lvImePinyinSetKeyboard(ime);
+        keyboard.lvImePinyinSetDict(ime, { ni: "你尼泥" });
+        let offered;
+        keyboard.addEventCb(() => (offered = keyboard.lvImePinyinGetCandNum(ime)), lv.LV_EVENT_VALUE_CHANGED);
+        type(keyboard, "n");
+        equal(offered, 3, earlier);
+        screen.clean();
+    }
+});
+
 // It gives the lower-case letters a map for good, so it comes last.
 test("a keyboard built while a listener gives its mode a new map shows that map", () => {
     const LOWER = lv.LV_KEYBOARD_MODE_TEXT_LOWER;
@@ -426,3 +442,4 @@ test("a keyboard built while a listener gives its mode a new map shows that map"
     keyboard.lvObjSetPos(1, 1);
     equal([0, 1, 2].map((id) => keyboard.lvKeyboardGetBtnText(id)), ["N", "e", "w"]);
 });
+

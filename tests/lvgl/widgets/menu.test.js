@@ -268,3 +268,19 @@ test("the history keeps the last 250 pages", () => {
     for (; !isHidden(back); steps++) send(back, lv.LV_EVENT_CLICKED);
     equal([steps, pageAt(MAIN)], [249, 1]);
 });
+
+// LVGL calls an object's callbacks in the order that they came, its own among them.
+test("a listener added after an item was linked to a page hears the click once the page is shown", () => {
+    for (const earlier of [false, true]) {
+        const { menu, pages, items } = makeMenu();
+        if (earlier) items[0].addEventCb(() => {}, lv.LV_EVENT_PRESSED);
+        menu.lvMenuSetLoadPageEvent(items[0], pages[1]);
+        menu.lvMenuSetPage(pages[0]);
+        menu.lvMenuContCreate(pages[1]);
+        let shown;
+        items[0].addEventCb(() => (shown = menu.lvMenuGetCurMainPage().getChildCnt()), lv.LV_EVENT_CLICKED);
+        send(items[0], lv.LV_EVENT_CLICKED);
+        equal(shown, 2, earlier);
+        menu.lvObjDel();
+    }
+});
