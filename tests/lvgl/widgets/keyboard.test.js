@@ -430,6 +430,16 @@ test("a listener added after the input method joined its keyboard hears a key on
     }
 });
 
+// The input method reads whether its text area took the key, after the listeners of that key.
+test("a key still starts a word where its listener types on another keyboard with an input method", () => {
+    const [first, second] = [0, 1].map((index) => withPinyin(K26, make("BasicComponent", [0, 200 * index, 600, 200])));
+    type(second.keyboard, "h");
+    let once = 0;
+    first.area.addEventCb(() => once++ || send(second.keyboard, lv.LV_EVENT_VALUE_CHANGED), lv.LV_EVENT_VALUE_CHANGED);
+    type(first.keyboard, "n");
+    equal([first.text(), first.isOffering(), first.keyboard.lvImePinyinGetCandNum(first.ime)], ["n", true, 3]);
+});
+
 // It gives the lower-case letters a map for good, so it comes last.
 test("a keyboard built while a listener gives its mode a new map shows that map", () => {
     const LOWER = lv.LV_KEYBOARD_MODE_TEXT_LOWER;
