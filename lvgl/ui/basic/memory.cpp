@@ -176,11 +176,11 @@ ScriptMemory::~ScriptMemory() {
     if (!bornInScripts->empty()) bornInScripts->back().born.merge(born);
 }
 
+bool runsInsideMethod() { return runtime.depth > (bornInScripts->empty() ? 0 : bornInScripts->back().depth); }
+
 uint64_t steppingScript() {
-    // Deeper, the step runs from script code that a method of the module calls as it reads its arguments,
-    // such as a getter: the method may still hold what the script made and freed before it.
-    if (burying || bornInScripts->empty() || !mustHold() || runtime.depth != bornInScripts->back().depth)
-        return 0;
+    // Not from script code inside a method, which may still hold what the script made and freed before it.
+    if (burying || bornInScripts->empty() || !mustHold() || runsInsideMethod()) return 0;
     return bornInScripts->back().serial;
 }
 

@@ -30,6 +30,10 @@ void releaseWhatTheScriptFreed();
 // The script whose own code runs such a step now, or 0.
 uint64_t steppingScript();
 
+// Whether script code runs inside a method of the module, as the method reads its arguments (a getter, or
+// valueOf), rather than as the own code of a script or of the top level.
+bool runsInsideMethod();
+
 // The script that LVGL calls which is running now, or 0 outside all.
 uint64_t currentScript();
 

@@ -1,4 +1,5 @@
 #include <csignal>
+#include <optional>
 
 #include "lvgl/ui/basic/binding.h"
 #include "lvgl/ui/basic/memory.h"
@@ -50,7 +51,14 @@ int step() {
         return 1;
     stepping = true;
     ++currentStep;
-    const uint32_t wait = stepTimers();
+    uint32_t wait;
+    {
+        // Inside a method, the step runs one scope deeper than the method, as its listeners do: a deletion of
+        // what the method works on waits, and what the method holds stays held.
+        std::optional<Scope> deeper;
+        if (runsInsideMethod()) deeper.emplace();
+        wait = stepTimers();
+    }
     stepping = false;
     settle();
     if (const uint64_t script = steppingScript()) {

@@ -191,6 +191,27 @@ test("a step inside a method's getter in a listener frees nothing that the metho
     equal(outcomes, [null, undefined]);
 });
 
+// A step that a getter runs may make a deletion that waited, as a message box's close: what the method works on
+// goes once the method has returned, at the top level and in a listener alike.
+test("a step inside a method's getter leaves the method what it works on", () => {
+    const widths = [];
+    const highlightAfterStep = () => {
+        const box = new ui.NativeMsgbox({}, screen);
+        const calendar = new ui.NativeCalendar({}, box.lvMsgboxGetContent());
+        box.lvMsgboxCloseAsync();
+        const dates = [{ year: 2024, month: 1, day: 1 }];
+        Object.defineProperty(dates, 0, { get: () => (run(), { year: 2024, month: 1, day: 1 }) });
+        calendar.lvCalendarSetHighlightedDates(dates);
+        widths.push(calendar.getWidth());
+    };
+    highlightAfterStep();
+    const button = make("Button");
+    button.lvObjOnClick(highlightAfterStep);
+    send(button, lv.LV_EVENT_CLICKED);
+    run();
+    equal([widths, screen.getChildCnt()], [[undefined, undefined], 1]);
+});
+
 // LVGL goes on with the parent that its deletion or move tells of the change, and bubbles CHILD_DELETED up from
 // it: where the listener moves that parent into an object of its own and deletes both, then steps, the step
 // must not release what the held parent still points at.
