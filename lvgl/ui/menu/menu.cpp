@@ -170,11 +170,11 @@ void followLink(lv_event_t* event) {
 void link(lv_obj_t* menu, lv_obj_t* item, lv_obj_t* page) {
     Link& link = attachmentOf<Link>(item);
     link.page = page ? Node::of(page) : nullptr;
-    if (!std::exchange(link.menu, Node::of(menu))) {
-        clearOnDeletion(item, menu, stateOf(menu).selected_tab);
-        lv_obj_add_event_cb(item, followLink, LV_EVENT_CLICKED, nullptr);
-        Node::of(item)->callbackAdded();
-    }
+    if (!std::exchange(link.menu, Node::of(menu))) clearOnDeletion(item, menu, stateOf(menu).selected_tab);
+    // Anew at each link, as LVGL's, after the listeners that came before.
+    lv_obj_remove_event_cb(item, followLink);
+    lv_obj_add_event_cb(item, followLink, LV_EVENT_CLICKED, nullptr);
+    Node::of(item)->callbackAdded();
     lv_obj_add_flag(item, LV_OBJ_FLAG_CLICKABLE | LV_OBJ_FLAG_SCROLL_ON_FOCUS);
     lv_obj_clear_flag(item, LV_OBJ_FLAG_SCROLLABLE);
 }

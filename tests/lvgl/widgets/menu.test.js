@@ -277,10 +277,18 @@ test("a listener added after an item was linked to a page hears the click once t
         menu.lvMenuSetLoadPageEvent(items[0], pages[1]);
         menu.lvMenuSetPage(pages[0]);
         menu.lvMenuContCreate(pages[1]);
-        let shown;
-        items[0].addEventCb(() => (shown = menu.lvMenuGetCurMainPage().getChildCnt()), lv.LV_EVENT_CLICKED);
+        for (let more = 2; more--;) menu.lvMenuContCreate(pages[2]);
+        const shown = [];
+        const count = () => shown.push(menu.lvMenuGetCurMainPage().getChildCnt());
+        const listen = () => items[0].addEventCb(count, lv.LV_EVENT_CLICKED);
+        listen();
         send(items[0], lv.LV_EVENT_CLICKED);
-        equal(shown, 2, earlier);
+        // Linked again, the item loads the page after that listener, and before one added later.
+        menu.lvMenuSetPage(pages[0]);
+        menu.lvMenuSetLoadPageEvent(items[0], pages[2]);
+        listen();
+        send(items[0], lv.LV_EVENT_CLICKED);
+        equal(shown, [2, 1, 3], earlier);
         menu.lvObjDel();
     }
 });
