@@ -1,5 +1,7 @@
 #include "lvgl/ui/basic/node.h"
 
+#include <algorithm>
+
 #include "lvgl/ui/basic/event.h"
 #include "lvgl/ui/basic/memory.h"
 #include "lvgl/ui/basic/tree.h"
@@ -83,16 +85,36 @@ const Node::Ref& Node::of(lv_obj_t* object) {
 // room. Its user data tells the hook and the phase.
 constexpr uint8_t kMostHooked = 56;
 
+void* hookData(int hook, bool beforeWidget) {
+    return reinterpret_cast<void*>(uintptr_t(hook) << 1 | beforeWidget);
+}
+
+// Those whose listeners are all gone, where no event is on its way through any: LVGL would skip the callback
+// after one removed under it.
+void Node::dropIdleHooks() {
+    if (listenedEvent()) return;
+    std::erase_if(hooked_, [this](const std::pair<int, bool>& hooked) {
+        const auto [hook, beforeWidget] = hooked;
+        if (std::ranges::any_of(listeners_, [hook](const auto& listener) { return listener->hook == hook; }))
+            return false;
+        lv_obj_remove_event_cb_with_user_data(live_, EventCallback, hookData(hook, beforeWidget));
+        if (hooks_[beforeWidget] == hook) hooks_[beforeWidget] = kAllHooks;
+        return true;
+    });
+}
+
 void Node::addListener(const BasicComponent* owner, uint32_t code, script::View callback,
                        script::View userData) {
     const bool beforeWidget = code & LV_EVENT_PREPROCESS;
+    if (isOvertaken_[beforeWidget]) dropIdleHooks();
     int& hook = hooks_[beforeWidget];
     if (hook == kAllHooks || (isOvertaken_[beforeWidget] && live_->spec_attr->event_dsc_cnt < kMostHooked)) {
         hook = nextHook_++;
         isOvertaken_[beforeWidget] = false;
+        hooked_.emplace_back(hook, beforeWidget);
         const auto phase = beforeWidget ? LV_EVENT_PREPROCESS : lv_event_code_t(0);
         lv_obj_add_event_cb(live_, EventCallback, lv_event_code_t(LV_EVENT_ALL | phase),
-                            reinterpret_cast<void*>(uintptr_t(hook) << 1 | beforeWidget));
+                            hookData(hook, beforeWidget));
     }
     listeners_.push_back(
         std::make_shared<Listener>(owner, code, script::Kept(callback), script::Kept(userData), hook));

@@ -95,6 +95,8 @@ private:
     int hooks_[2] = {kAllHooks, kAllHooks};
     bool isOvertaken_[2] = {};
     int nextHook_ = 0;
+    std::vector<std::pair<int, bool>> hooked_;  // each hook, with its phase
+    void dropIdleHooks();
     std::vector<std::shared_ptr<Listener>> listeners_;
     std::vector<std::pair<const void*, std::unique_ptr<Attachment>>> attachments_;
 };

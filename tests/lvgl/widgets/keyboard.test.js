@@ -430,6 +430,25 @@ test("a listener added after the input method joined its keyboard hears a key on
     }
 });
 
+// Each new input method on the keyboard comes after the listeners before it; those that are gone leave no room
+// taken, of the 63 callbacks that LVGL has for an object.
+test("a keyboard that takes a new input method and a new listener each time hears every key after the method", () => {
+    const { area, keyboard } = keyboardAndArea();
+    let listener;
+    const offered = new Set();
+    for (let opening = 1; opening <= 60; opening++) {
+        const ime = keyboard.lvImePinyinCreate();
+        keyboard.lvImePinyinSetKeyboard(ime);
+        keyboard.lvImePinyinSetDict(ime, { ni: "你尼泥" });
+        keyboard.removeEventCb(listener);
+        listener = () => offered.add(keyboard.lvImePinyinGetCandNum(ime));
+        keyboard.addEventCb(listener, lv.LV_EVENT_VALUE_CHANGED);
+        type(keyboard, "n");
+        area.lvTextareaSetText("");
+    }
+    equal([...offered], [3]);
+});
+
 // The input method reads whether its text area took the key, after the listeners of that key.
 test("a key still starts a word where its listener types on another keyboard with an input method", () => {
     const [first, second] = [0, 1].map((index) => withPinyin(K26, make("BasicComponent", [0, 200 * index, 600, 200])));
