@@ -89,10 +89,12 @@ void* hookData(int hook, bool beforeWidget) {
     return reinterpret_cast<void*>(uintptr_t(hook) << 1 | beforeWidget);
 }
 
-// Those whose listeners are all gone, where no event is on its way through any: LVGL would skip the callback
-// after one removed under it.
+// Those whose listeners are all gone, where no event of the object is on its way through its callbacks: LVGL
+// would skip the callback after one removed under it.
 void Node::dropIdleHooks() {
-    if (listenedEvent()) return;
+    for (const lv_event_t* event = listenedEvent(); event; event = event->prev) {
+        if (event->current_target == live_) return;
+    }
     std::erase_if(hooked_, [this](const std::pair<int, bool>& hooked) {
         const auto [hook, beforeWidget] = hooked;
         if (std::ranges::any_of(listeners_, [hook](const auto& listener) { return listener->hook == hook; }))

@@ -431,19 +431,24 @@ test("a listener added after the input method joined its keyboard hears a key on
 });
 
 // Each new input method on the keyboard comes after the listeners before it; those that are gone leave no room
-// taken, of the 63 callbacks that LVGL has for an object.
+// taken, of the 63 callbacks that LVGL has for an object, also where a listener of another object renews them.
 test("a keyboard that takes a new input method and a new listener each time hears every key after the method", () => {
     const { area, keyboard } = keyboardAndArea();
+    const { x1, y1, x2, y2 } = buttonAreas(keyboard)[keysOf(keyboard).indexOf("n")];
+    const opener = make("Button", [600, 0, 50, 50]);
     let listener;
     const offered = new Set();
-    for (let opening = 1; opening <= 60; opening++) {
+    opener.lvObjOnClick(() => {
         const ime = keyboard.lvImePinyinCreate();
         keyboard.lvImePinyinSetKeyboard(ime);
         keyboard.lvImePinyinSetDict(ime, { ni: "你尼泥" });
         keyboard.removeEventCb(listener);
         listener = () => offered.add(keyboard.lvImePinyinGetCandNum(ime));
         keyboard.addEventCb(listener, lv.LV_EVENT_VALUE_CHANGED);
-        type(keyboard, "n");
+    });
+    for (let opening = 1; opening <= 60; opening++) {
+        send(opener, lv.LV_EVENT_CLICKED);
+        tap((x1 + x2) >> 1, (y1 + y2) >> 1);
         area.lvTextareaSetText("");
     }
     equal([...offered], [3]);
