@@ -152,6 +152,8 @@ bool isBackButton(const lv_obj_t* button, const void* menu) {
     return inHeader && menu && header->parent && header->parent->parent == menu;
 }
 
+void keepLinkPlace(lv_event_t*) {}
+
 void followLink(lv_event_t* event) {
     lv_obj_t* item = event->current_target;
     const Link& link = attachmentOf<Link>(item);
@@ -171,9 +173,13 @@ void link(lv_obj_t* menu, lv_obj_t* item, lv_obj_t* page) {
     Link& link = attachmentOf<Link>(item);
     link.page = page ? Node::of(page) : nullptr;
     if (!std::exchange(link.menu, Node::of(menu))) clearOnDeletion(item, menu, stateOf(menu).selected_tab);
-    // Anew at each link, as LVGL's, after the listeners that came before.
-    lv_obj_remove_event_cb(item, followLink);
+    // Anew at each link, as LVGL's, after the listeners that came before. LVGL's link takes two callbacks,
+    // the second for the item's deletion, which needs none here: it keeps its place, so that a link made by
+    // one of the item's listeners moves the callbacks after it as far as LVGL's does, and the new link
+    // follows the click that made it no more than LVGL's.
+    for (const lv_event_cb_t callback : {followLink, keepLinkPlace}) lv_obj_remove_event_cb(item, callback);
     lv_obj_add_event_cb(item, followLink, LV_EVENT_CLICKED, nullptr);
+    lv_obj_add_event_cb(item, keepLinkPlace, LV_EVENT_DELETE, nullptr);
     Node::of(item)->callbackAdded();
     lv_obj_add_flag(item, LV_OBJ_FLAG_CLICKABLE | LV_OBJ_FLAG_SCROLL_ON_FOCUS);
     lv_obj_clear_flag(item, LV_OBJ_FLAG_SCROLLABLE);

@@ -288,7 +288,12 @@ test("a listener added after an item was linked to a page hears the click once t
         menu.lvMenuSetLoadPageEvent(items[0], pages[2]);
         listen();
         send(items[0], lv.LV_EVENT_CLICKED);
-        equal(shown, [2, 1, 3], earlier);
+        // Linked again by its own listener, with a listener of the other phase after that, it loads one page.
+        menu.lvMenuSetPage(pages[0]);
+        items[0].addEventCb(() => menu.lvMenuSetLoadPageEvent(items[0], pages[1]), lv.LV_EVENT_CLICKED);
+        items[0].addEventCb(() => {}, lv.LV_EVENT_CLICKED | lv.LV_EVENT_PREPROCESS);
+        send(items[0], lv.LV_EVENT_CLICKED);
+        equal([shown, menu.lvMenuGetCurMainPage().getChildCnt()], [[2, 1, 3, 1, 3], 3], earlier);
         menu.lvObjDel();
     }
 });
