@@ -10,6 +10,9 @@ namespace kelv::ui {
 namespace {
 
 const lv_event_t* listened = nullptr;
+// The event whose listener runs the step of LVGL's timers in progress, if one does. What a timer, an
+// animation or the input device sends in that step has it, or one around it, for the event before.
+const lv_event_t* stepBegunIn = nullptr;
 // Listeners that fire each other from inside would overflow the stack, or run for ever with two calls in
 // each; and those of one call can keep it going for ever, as DELETE listeners that make new children for a
 // clean. So the calls are counted from the last entry from the top: a script's call, or an event of a step.
@@ -138,9 +141,18 @@ const lv_event_t* listenedEvent() { return listened; }
 
 uint32_t stepTimers() {
     const unsigned outer = std::exchange(calls, 0);
+    const lv_event_t* const outerStep = std::exchange(stepBegunIn, listened);
     const uint32_t wait = lv_timer_handler();
+    stepBegunIn = outerStep;
     calls = outer;
     return wait;
+}
+
+bool comesInsideAnother(const lv_event_t* event) {
+    for (const lv_event_t* outer = stepBegunIn; outer; outer = outer->prev) {
+        if (event->prev == outer) return false;
+    }
+    return event->prev;
 }
 
 void Node::dispatch(lv_event_t* event, bool beforeWidget, int hook) {

@@ -113,6 +113,10 @@ extern "C" KELV_EXPORT void EventCallback(lv_event_t* event);
 // The event whose listeners are running, the innermost if they nest; null outside them.
 const lv_event_t* listenedEvent();
 
+// Whether LVGL sends the event from its handling of another event, rather than straight from a step of its
+// timers, also where a listener runs that step: LVGL then chains it to the listener's event too.
+bool comesInsideAnother(const lv_event_t* event);
+
 // lv_timer_handler. Listeners that fire each other are counted from the last entry from the top; but a
 // listener that waits in a loop of steps, as a dialog does, is no such chain, and what each of its steps sets
 // off is counted on its own, as for a step from the top.

@@ -244,15 +244,16 @@ bool goesOnAfter(const lv_event_t* event, const auto& wouldGo) {
             return targetIs(&lv_textarea_class) && wouldGo(event->target);
         // They scroll so from their handlers of other events; a finger and an animation scroll outside any.
         case LV_EVENT_SCROLL_BEGIN ... LV_EVENT_SCROLL:
-            if (event->prev && (targetIs(&lv_textarea_class) || isTabviewContent(event->target)) &&
-                wouldGo(event->target))
+            if (comesInsideAnother(event) &&
+                (targetIs(&lv_textarea_class) || isTabviewContent(event->target)) && wouldGo(event->target))
                 return true;
             [[fallthrough]];
         // Inside an event, a drop-down moves, places, sizes and scrolls its list as it opens, and goes on.
         case LV_EVENT_SIZE_CHANGED:
         case LV_EVENT_LAYOUT_CHANGED:
         case LV_EVENT_CHILD_CHANGED:
-            return event->prev && (wouldGo(openerOf(event->target)) || isOpeningOnto(event->target, wouldGo));
+            return comesInsideAnother(event) &&
+                   (wouldGo(openerOf(event->target)) || isOpeningOnto(event->target, wouldGo));
         case LV_EVENT_READY:
         case LV_EVENT_CANCEL:
             return targetIs(&lv_dropdown_class) && wouldGo(event->target);

@@ -140,6 +140,45 @@ test("a listener that steps LVGL in a loop has the deletions made that no longer
     assert(heap[2] - heap[0] < 1e5, `${heap[2] - heap[0]} bytes more`);
 });
 
+// A step that a listener runs sends the events of an animated scroll straight from LVGL's timers, as a step from
+// the top does, and LVGL goes on with nothing that their listeners delete.
+test("in a listener's step, the listeners of an animated scroll delete at once", () => {
+    const scrolls = {
+        "text area": (holder) => {
+            const area = make("Textarea", [0, 0, 300, 60], holder);
+            area.lvTextareaSetText("a\nb\nc\nd\ne\nf\ng\nh");
+            run();
+            area.scrollToY(0, lv.LV_ANIM_ON);
+            return [area, area];
+        },
+        "tab view": (holder) => {
+            const view = make("Tabview", [0, 0, 300, 200], holder);
+            view.lvTabviewAddTab("One");
+            view.lvTabviewAddTab("Two");
+            run();
+            view.lvTabviewSetAct(1, lv.LV_ANIM_ON);
+            return [view, view.lvTabviewGetContent()];
+        },
+    };
+    const opener = make("Button", [400, 0, 50, 50]);
+    opener.lvObjOnClick(() => run(90));
+    for (const [name, start] of Object.entries(scrolls)) {
+        const holder = make("BasicComponent", [0, 0, 400, 400]);
+        const heard = [];
+        holder.addEventCb(() => heard.push("child deleted"), lv.LV_EVENT_CHILD_DELETED);
+        const [widget, scrolled] = start(holder);
+        scrolled.addEventCb(() => {
+            if (heard.length) return;
+            heard.push("scroll");
+            widget.lvObjDel();
+            heard.push("deleted");
+        }, lv.LV_EVENT_SCROLL);
+        send(opener, lv.LV_EVENT_CLICKED);
+        equal(heard, ["scroll", "child deleted", "deleted"], name);
+        holder.lvObjDel();
+    }
+});
+
 // Listeners that keep firing each other are cut off, but a dialog's loop is no such chain: what each of its
 // steps sets off is counted on its own, and the button that ends the dialog is heard after any number of steps.
 test("a listener that waits in a loop of steps goes on hearing what each step sets off", () => {
