@@ -4,6 +4,45 @@
 namespace kelv::ui {
 namespace {
 
+// A value that an animation holds for its script object. The collector reaches it through that object, so a
+// callback or variable that refers back to the animation keeps neither alive once the script holds neither.
+// While LVGL runs the animation the value is also kept as a global: LVGL goes on calling the callback
+// whether or not the script still holds the animation, as long as the callback or the variable does.
+class Slot {
+public:
+    Slot() = default;
+    Slot(const Slot&) = delete;
+    ~Slot() {
+        pin_.reset();
+        if (runtime_) JS_FreeValueRT(runtime_, value_);
+    }
+
+    explicit operator bool() const { return runtime_ != nullptr; }
+    const script::Kept& pinned() const { return pin_; }
+    Value get() const { return Value(View(mainCtx, value_)); }
+
+    void set(View value, bool pinned) {
+        // The old value goes last: its finalizers may come back to the animation.
+        const Slot old(std::exchange(runtime_, JS_GetRuntime(value.context())),
+                       std::exchange(value_, Value(value).release()), std::move(pin_));
+        pin(pinned);
+    }
+
+    void pin(bool pinned) {
+        pin_ = pinned && runtime_ ? script::Kept(View(mainCtx, value_)) : script::Kept();
+    }
+
+    void mark(JSRuntime* runtime, JS_MarkFunc* marker) const { JS_MarkValue(runtime, value_, marker); }
+
+private:
+    Slot(JSRuntime* runtime, JSValue value, script::Kept pin)
+        : runtime_(runtime), value_(value), pin_(std::move(pin)) {}
+
+    JSRuntime* runtime_ = nullptr;
+    JSValue value_ = JS_UNDEFINED;
+    script::Kept pin_;
+};
+
 // A script's animation. LVGL frees its own copy of one that is stopped inside its own step once that step
 // has returned.
 struct Anim final : Record {
@@ -13,13 +52,17 @@ struct Anim final : Record {
         const auto& self = *static_cast<const Anim*>(variable);
         const Scope scope;
         const Value var = self.var ? self.var.get() : Value(mainCtx, JS_NULL);
-        callScript(self.callback, {var.raw(), JS_NewInt32(mainCtx, value)});
+        callScript(self.callback.pinned(), {var.raw(), JS_NewInt32(mainCtx, value)});
     }
+
+    // Once LVGL has ended or stopped it, what the animation holds lives as long as the script object does.
+    static void deletedCb(lv_anim_t* anim) { static_cast<Anim*>(anim->var)->pin(false); }
 
     Anim() {
         lv_anim_init(&anim);
         lv_anim_set_var(&anim, this);
         lv_anim_set_exec_cb(&anim, execCb);
+        lv_anim_set_deleted_cb(&anim, deletedCb);
     }
 
     ~Anim() override { stop(); }
@@ -27,15 +70,30 @@ struct Anim final : Record {
     // Without a callback there would be nothing to see, and no way to stop it. LVGL takes the first step.
     void start() {
         stop();
-        if (runtime.running && callback) lv_anim_start(&anim);
+        if (!runtime.running || !callback) return;
+        // Before the start, whose first step may already stop it.
+        pin(true);
+        lv_anim_start(&anim);
     }
 
     void stop() {
         if (runtime.running) lv_anim_del(this, execCb);
     }
 
-    script::Kept callback;
-    script::Kept var;
+    bool isRunning() const { return runtime.running && lv_anim_get(const_cast<Anim*>(this), execCb); }
+
+    void pin(bool pinned) {
+        callback.pin(pinned);
+        var.pin(pinned);
+    }
+
+    void markValues(JSRuntime* runtime, JS_MarkFunc* marker) const override {
+        callback.mark(runtime, marker);
+        var.mark(runtime, marker);
+    }
+
+    Slot callback;
+    Slot var;
     // Not at the object's address, which LVGL would take for the animation itself.
     lv_anim_t anim;  // what the setters change, and what a start copies
 };
@@ -47,10 +105,10 @@ void forward(Anim& self, Parameters... parameters) {
 
 Value lvAnimInit() { return newObject<Anim>(); }
 
-void lvAnimSetExecCb(Anim& self, Function callback) { self.callback = script::Kept(callback); }
+void lvAnimSetExecCb(Anim& self, Function callback) { self.callback.set(callback, self.isRunning()); }
 
 void lvAnimSetVar(Anim& self, View value) {
-    if (value.isPresent()) self.var = script::Kept(value);
+    if (value.isPresent()) self.var.set(value, self.isRunning());
 }
 
 void lvAnimSetPathCb(Anim& self, const char* name) { lv_anim_set_path_cb(&self.anim, pathNamed(name)); }

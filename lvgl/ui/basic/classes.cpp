@@ -18,6 +18,7 @@ struct Registration {
     const Class& definition;
     JSClassID& id;
     JSClassFinalizer* finalizer;
+    JSClassGCMark* marker;
 };
 
 template <JSClassID& id>
@@ -25,7 +26,13 @@ void finalize(JSRuntime*, JSValue object) {
     delete static_cast<Record*>(JS_GetOpaque(object, id));
 }
 
-#define KELV_UI_REGISTER(name) {#name, name, name##ClassId, finalize<name##ClassId>},
+template <JSClassID& id>
+void mark(JSRuntime* runtime, JSValueConst object, JS_MarkFunc* marker) {
+    if (const auto* record = static_cast<const Record*>(JS_GetOpaque(object, id)))
+        record->markValues(runtime, marker);
+}
+
+#define KELV_UI_REGISTER(name) {#name, name, name##ClassId, finalize<name##ClassId>, mark<name##ClassId>},
 constexpr Registration kClasses[] = {KELV_UI_CLASSES(KELV_UI_REGISTER)};
 
 std::atomic<JSRuntime*> owner;
@@ -47,7 +54,7 @@ Value newInstance(View prototype, JSClassID classId) {
 }
 
 JSValue construct(JSContext* ctx, JSValueConst newTarget, int argc, JSValueConst* argv, int index) {
-    const auto& [name, definition, id, finalizer] = kClasses[index];
+    const auto& [name, definition, id, finalizer, marker] = kClasses[index];
     Value prototype(ctx, JS_GetPropertyStr(ctx, newTarget, "prototype"));
     if (prototype.isException()) return prototype.release();
     Value object = newInstance(prototype, id);
@@ -62,11 +69,11 @@ void addMethods(View object, std::span<const Method> methods) {
 }
 
 void registerClass(View target, int index) {
-    const auto& [name, definition, id, finalizer] = kClasses[index];
+    const auto& [name, definition, id, finalizer, marker] = kClasses[index];
     JSContext* ctx = target.context();
     JS_NewClassID(&id);
     isUiClass[ClassIndex(id)] = true;
-    const JSClassDef classDefinition{name, finalizer, nullptr, nullptr, nullptr};
+    const JSClassDef classDefinition{name, finalizer, marker, nullptr, nullptr};
     if (!JS_IsRegisteredClass(owner, id)) JS_NewClass(owner, id, &classDefinition);
 
     Value prototype = Value::object(ctx);

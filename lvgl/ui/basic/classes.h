@@ -65,6 +65,10 @@ public:
     // Methods refuse a record that is not. LVGL's shutdown frees all that older records point at in there.
     bool isCurrent() const { return generation_ == runtime.generation; }
 
+    // Shows the collector the values that the record holds through its script object, rather than as
+    // globals, so that values which refer back to the object do not keep it alive.
+    virtual void markValues(JSRuntime*, JS_MarkFunc*) const {}
+
     JSClassID classId = 0;
     bool isComponent = false;
 

@@ -1,3 +1,4 @@
+import * as std from "std";
 import { heapInUse } from "ui-probe.so";
 import { assert, block, captureOutput, equal, lv, make, matches, run, screen, send, tap, test, ui, WHITE } from "../ui.js";
 
@@ -325,6 +326,42 @@ test("an animation stops when it is deleted or dropped, also inside its own step
     outside.lvAnimDel();
     run(300);
     equal(counts, [1, 1, 2, 2]);
+});
+
+// A script that fades in each screen with an animation that its own callback ends, or whose variable holds it,
+// makes a cycle through the module: one that ran to its end or was stopped must go once the script drops it, or a
+// terminal grows by each one. While it runs, what its callback or variable holds keeps it going, as before.
+test("an animation that refers to itself runs to its end, and goes once it has ended and is dropped", () => {
+    for (const [name, refer] of [
+        ["callback", (anim, values) => anim.lvAnimSetExecCb((_, value) => (values.push(value), anim))],
+        ["variable", (anim, values) => (anim.lvAnimSetExecCb((_, value) => values.push(value)), anim.lvAnimSetVar([anim]))],
+    ]) {
+        for (const end of ["ends", "stops"]) {
+            const values = [];
+            const kept = (() => {
+                const anim = ui.NativeAnim.lvAnimInit();
+                anim.lvAnimSetValues(0, 1024);
+                anim.lvAnimSetTime(120);
+                refer(anim, values);
+                anim.lvAnimStart();
+                return new WeakRef(anim);
+            })();
+            std.gc();
+            run(60);
+            if (end === "stops") kept.deref().lvAnimDel();
+            run(180);
+            std.gc();
+            equal([values.at(-1), kept.deref()], [end === "ends" ? 1024 : 512, undefined], `${name}, ${end}`);
+        }
+    }
+    // One that the script holds keeps its callback, and starts again.
+    const values = [];
+    const held = animate((_, value) => values.push(value));
+    run(180);
+    std.gc();
+    held.lvAnimStart();
+    run(180);
+    equal(values, [0, 256, 512, 768, 1024, 0, 256, 512, 768, 1024]);
 });
 
 // Each case's callback sees the values of `anim`, 0 to 1024 in 120 ms, and may start or stop it or `other`, which
