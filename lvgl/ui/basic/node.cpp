@@ -150,6 +150,8 @@ uint32_t stepTimers() {
 
 bool comesInsideAnother(const lv_event_t* event) {
     for (const lv_event_t* outer = stepBegunIn; outer; outer = outer->prev) {
+        // One that was in progress before the step, as the listener's own, came where its chain says.
+        if (event == outer) break;
         if (event->prev == outer) return false;
     }
     return event->prev;

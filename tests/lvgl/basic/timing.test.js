@@ -180,6 +180,37 @@ test("in a listener's step, the listeners of an animated scroll delete at once",
     }
 });
 
+// A scroll that LVGL sends inside another event, as the tab view's content where its buttons pick a tab, is no
+// event of the step that its listener runs: LVGL goes on to mark the tab's button once that listener returns, so a
+// deletion in the step waits for that, as one in the listener does.
+test("in a listener's step, a deletion waits for what LVGL goes on with after the listener's own event", () => {
+    for (const where of ["the listener, after a step", "a timer of the listener's step"]) {
+        const view = make("Tabview", [0, 0, 300, 200]);
+        view.lvTabviewAddTab("One");
+        view.lvTabviewAddTab("Two");
+        run();
+        const heard = [];
+        screen.addEventCb(() => heard.push("child deleted"), lv.LV_EVENT_CHILD_DELETED);
+        const remove = () => (view.lvObjDel(), heard.push("deleted"));
+        const content = view.lvTabviewGetContent();
+        content.addEventCb(() => {
+            if (heard.length) return;
+            heard.push("scroll");
+            if (where.startsWith("a timer")) {
+                const timer = lvTimerCreate(() => (lvTimerDel(timer), remove()), 0, {});
+                run(60);
+            } else {
+                run();
+                remove();
+            }
+            heard.push("returned");
+        }, lv.LV_EVENT_SCROLL_BEGIN);
+        send(view.lvTabviewGetTabBtns(), lv.LV_EVENT_VALUE_CHANGED);
+        screen.removeEventCb();
+        equal(heard, ["scroll", "deleted", "returned", "child deleted"], where);
+    }
+});
+
 // Listeners that keep firing each other are cut off, but a dialog's loop is no such chain: what each of its
 // steps sets off is counted on its own, and the button that ends the dialog is heard after any number of steps.
 test("a listener that waits in a loop of steps goes on hearing what each step sets off", () => {
