@@ -134,4 +134,8 @@ constexpr Method kStatics[] = {function<lvAnimInit>("lvAnimInit", 0)};
 
 constinit const Class NativeAnim{.methods = kMethods, .statics = kStatics};
 
+// LVGL's shutdown drops its animations without their deleted callbacks, which would leave what each holds
+// kept for good, and with it the animation where that refers back to it.
+void stopScriptAnimations() { lv_anim_del(nullptr, Anim::execCb); }
+
 }  // namespace kelv::ui

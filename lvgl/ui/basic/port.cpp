@@ -16,6 +16,7 @@ void startLvgl() {
 }
 
 void stopLvgl() {
+    stopScriptAnimations();
     kelv_m_lvgl_port_disp_deinit();
     ++runtime.generation;
     releaseHeldMemory();

@@ -103,6 +103,9 @@ private:
     uint64_t givenIn_ = 0;
 };
 
+// Stops every animation that a script started, as a shutdown of LVGL must first.
+void stopScriptAnimations();
+
 // Calls `function`, if it is one, with null as `this`, and prints what it throws.
 void callScript(const script::Kept& function, std::initializer_list<JSValueConst> arguments);
 

@@ -123,6 +123,28 @@ test("what scripts hold is inert after kelv_m_lvgl_deinit, and the UI starts aga
     equal(output, `${STARTED}undefined 0\nundefined 123456 0\n`);
 });
 
+// A shutdown drops the animations that run, and what they hold goes with them once the script drops them too, also
+// where their callback or variable refers back to them.
+test("an animation that runs at kelv_m_lvgl_deinit goes once the script drops it", async () => {
+    const output = await outputOf(`
+        init();
+        const kept = ["callback", "variable"].map((refer) => {
+            const anim = ui.NativeAnim.lvAnimInit();
+            anim.lvAnimSetValues(0, 1024);
+            anim.lvAnimSetTime(1000);
+            anim.lvAnimSetExecCb(refer === "callback" ? () => anim : () => {});
+            if (refer === "variable") anim.lvAnimSetVar([anim]);
+            anim.lvAnimStart();
+            return new WeakRef(anim);
+        });
+        step();
+        callForNothing(library, "kelv_m_lvgl_deinit");
+        print(callForInt(library, "kelv_m_lvgl_init"), step() >= 0);
+        std.gc();
+        print(kept.map((ref) => ref.deref() === undefined).join());`);
+    equal(output, `${STARTED}0 true\ntrue,true\n`);
+});
+
 // LVGL frees a widget's parts before its other children, whose destructors can still reach the widget. A
 // drop-down moved to another screen leaves its list on the first, which goes after the system layer.
 test("shutting down frees a widget that is a screen of its own, with a drop-down inside a child", async () => {
