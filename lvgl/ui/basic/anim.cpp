@@ -4,45 +4,6 @@
 namespace kelv::ui {
 namespace {
 
-// A value that an animation holds for its script object. The collector reaches it through that object, so a
-// callback or variable that refers back to the animation keeps neither alive once the script holds neither.
-// While LVGL runs the animation the value is also kept as a global: LVGL goes on calling the callback
-// whether or not the script still holds the animation, as long as the callback or the variable does.
-class Slot {
-public:
-    Slot() = default;
-    Slot(const Slot&) = delete;
-    ~Slot() {
-        pin_.reset();
-        if (runtime_) JS_FreeValueRT(runtime_, value_);
-    }
-
-    explicit operator bool() const { return runtime_ != nullptr; }
-    const script::Kept& pinned() const { return pin_; }
-    Value get() const { return Value(View(mainCtx, value_)); }
-
-    void set(View value, bool pinned) {
-        // The old value goes last: its finalizers may come back to the animation.
-        const Slot old(std::exchange(runtime_, JS_GetRuntime(value.context())),
-                       std::exchange(value_, Value(value).release()), std::move(pin_));
-        pin(pinned);
-    }
-
-    void pin(bool pinned) {
-        pin_ = pinned && runtime_ ? script::Kept(View(mainCtx, value_)) : script::Kept();
-    }
-
-    void mark(JSRuntime* runtime, JS_MarkFunc* marker) const { JS_MarkValue(runtime, value_, marker); }
-
-private:
-    Slot(JSRuntime* runtime, JSValue value, script::Kept pin)
-        : runtime_(runtime), value_(value), pin_(std::move(pin)) {}
-
-    JSRuntime* runtime_ = nullptr;
-    JSValue value_ = JS_UNDEFINED;
-    script::Kept pin_;
-};
-
 // A script's animation. LVGL frees its own copy of one that is stopped inside its own step once that step
 // has returned.
 struct Anim final : Record {

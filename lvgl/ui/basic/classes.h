@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "lvgl/ui/basic/runtime.h"
 
@@ -77,6 +78,45 @@ protected:
 
 private:
     unsigned generation_ = runtime.generation;
+};
+
+// A value that a record holds for its script object, which shows it to the collector (Record::markValues): a
+// value that refers back to the object keeps neither alive once the script holds neither. Where LVGL may call
+// back with it whether or not the script still holds the object, as while it runs an animation, it is pinned:
+// also kept as a global.
+class Slot {
+public:
+    Slot() = default;
+    Slot(const Slot&) = delete;
+    ~Slot() {
+        pin_.reset();
+        if (runtime_) JS_FreeValueRT(runtime_, value_);
+    }
+
+    explicit operator bool() const { return runtime_ != nullptr; }
+    const script::Kept& pinned() const { return pin_; }
+    Value get() const { return Value(View(mainCtx, value_)); }
+
+    void set(View value, bool pinned) {
+        // The old value goes last: its finalizers may come back to the record.
+        const Slot old(std::exchange(runtime_, JS_GetRuntime(value.context())),
+                       std::exchange(value_, Value(value).release()), std::move(pin_));
+        pin(pinned);
+    }
+
+    void pin(bool pinned) {
+        pin_ = pinned && runtime_ ? script::Kept(View(mainCtx, value_)) : script::Kept();
+    }
+
+    void mark(JSRuntime* engine, JS_MarkFunc* marker) const { JS_MarkValue(engine, value_, marker); }
+
+private:
+    Slot(JSRuntime* engine, JSValue value, script::Kept pin)
+        : runtime_(engine), value_(value), pin_(std::move(pin)) {}
+
+    JSRuntime* runtime_ = nullptr;
+    JSValue value_ = JS_UNDEFINED;
+    script::Kept pin_;
 };
 
 // Makes `ctx` the UI's context. False while another runtime, which may be on another thread, has the UI.

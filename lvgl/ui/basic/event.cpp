@@ -8,15 +8,18 @@ namespace {
 
 struct Event final : Record {
     static constexpr JSClassID& kClassId = NativeEventClassId;
-    Event(lv_event_t* current, View data) : event(current), userData(data) {}
+    // The listener keeps the user data; the event's object only shows it, and may be kept in it.
+    Event(lv_event_t* current, View data) : event(current) { userData.set(data, false); }
 
     void end() {
         event = nullptr;
         if (drawPart) *drawPart = nullptr;
     }
 
+    void markValues(JSRuntime* engine, JS_MarkFunc* marker) const override { userData.mark(engine, marker); }
+
     lv_event_t* event;
-    const script::Kept userData;
+    Slot userData;
     Draw::PartLink drawPart;
 };
 

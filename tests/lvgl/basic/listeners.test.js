@@ -17,6 +17,23 @@ test("a listener gets one event, which is spent when it returns", () => {
     equal([seen.event.lvEventGetUserData(), seen.event.lvEventGetTarget()], [42, undefined]);
 });
 
+// A script that keeps the last event in its listener's user data makes a cycle through the event: both go once the
+// object and the script's own hold are gone, or a terminal grows by each screen that does so.
+test("an event kept in its listener's user data goes with that", () => {
+    const kept = (() => {
+        const button = make("Button");
+        const state = {};
+        button.addEventCb((event) => (state.last = event), CLICKED, state);
+        send(button, CLICKED);
+        equal(state.last.lvEventGetUserData(), state);
+        button.lvObjDel();
+        return [new WeakRef(state), new WeakRef(state.last)];
+    })();
+    run();
+    std.gc();
+    equal(kept.map((ref) => ref.deref()), [undefined, undefined]);
+});
+
 test("any number of listeners run in order, past one that throws, until removed", () => {
     const button = make("Button");
     const calls = [];
